@@ -1,0 +1,36 @@
+# Front door: `make demo` runs the generator and the plug-in on the shipped
+# examples, `make test` builds and passes every test twice (plain, and with
+# AddressSanitizer and UndefinedBehaviorSanitizer).
+BUILD ?= build
+SAN_BUILD ?= build/sanitize
+JOBS ?= $(shell nproc)
+
+.PHONY: all build demo test test-plain test-sanitize bench format clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DKX_WERROR=ON
+	cmake --build $(BUILD) -j$(JOBS)
+
+demo: build
+	bash tools/demo.sh $(BUILD)
+
+test: test-plain test-sanitize
+
+test-plain: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+test-sanitize:
+	cmake -S . -B $(SAN_BUILD) -DKX_WERROR=ON -DKX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(SAN_BUILD) -j$(JOBS)
+	ctest --test-dir $(SAN_BUILD) --output-on-failure -j$(JOBS)
+
+bench: build
+	bash tools/bench.sh $(BUILD)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD)

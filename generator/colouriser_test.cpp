@@ -1,0 +1,3 @@
+#include "colouriser.h"
+
+#include <gtest/gtest.h>

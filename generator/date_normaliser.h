@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+#include "bounded_text.h"
+
+namespace kx {
+
+// Turns a topic's free-form date line ("12.05.94") into the date text of its
+// header box ("12 Mai 94").
+Line normalise_date(std::string_view date_line);
+
+}  // namespace kx

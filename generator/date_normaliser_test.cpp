@@ -1,0 +1,3 @@
+#include "date_normaliser.h"
+
+#include <gtest/gtest.h>

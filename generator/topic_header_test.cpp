@@ -1,0 +1,3 @@
+#include "topic_header.h"
+
+#include <gtest/gtest.h>
