@@ -1,1 +1,74 @@
-// placeholder
+#include "bulletin_layout.h"
+
+namespace kx {
+namespace {
+
+constexpr char kHorizontal = '\xC4';
+constexpr char kVertical = '\xB3';
+constexpr char kTopLeft = '\xDA';
+constexpr char kTopRight = '\xBF';
+constexpr char kBottomLeft = '\xC0';
+constexpr char kBottomRight = '\xD9';
+constexpr std::size_t kFooterInner = 73;
+
+std::string rule() { return std::string(kFooterInner, kHorizontal); }
+
+std::string_view bulletin_name(BulletinMode mode) {
+  return mode == BulletinMode::Ascii ? "the ASCII bulletin" : "the ANSI bulletin";
+}
+
+Checked write_pieces(const std::vector<LayoutPiece>& pieces, std::string_view part,
+                     BulletinMode mode, BulletinFile& bulletin, const IoStatus& status) {
+  std::string location = "writing the " + std::string(part) + " of " +
+                         std::string(bulletin_name(mode));
+  for (const LayoutPiece& piece : pieces) {
+    bulletin.write(piece.text);
+    if (auto failure = guard(status, location)) return failure;
+    if (!piece.line_end) continue;
+    bulletin.write(kLineEnd);
+    if (auto failure = guard(status, location)) return failure;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// 37 characters of text with 18 blanks on either side.
+const std::string_view kCreditText =
+    "                  KX-NEWS version 1.50 - News-Generator                  ";
+
+std::vector<LayoutPiece> bulletin_preamble(BulletinMode mode) {
+  if (mode == BulletinMode::Ascii) return {{"\x02\x0C", true}};
+  return {{"\x1B[40m\x1B[2J", false}};
+}
+
+std::vector<LayoutPiece> bulletin_footer(BulletinMode mode) {
+  std::string credit(kCreditText);
+  if (mode == BulletinMode::Ascii) {
+    return {
+        {" ", true},
+        {std::string(" ") + kTopLeft + rule() + kTopRight, true},
+        {std::string(" ") + kVertical + credit + kVertical, true},
+        {std::string(" ") + kBottomLeft + rule() + kBottomRight, true},
+        {std::string(14, ' ') + "[ENTER] dr\x81" "cken zum weitermachen" + kWaitForEnter, true},
+    };
+  }
+  return {
+      {"\x1B[255D\x1B[40m", true},
+      {std::string(" \x1B[0;1;34m") + kTopLeft + rule() + kTopRight, true},
+      {std::string(" ") + kVertical + "\x1B[0;36m" + credit + "\x1B[1;34m" + kVertical, true},
+      {std::string(" ") + kBottomLeft + rule() + kBottomRight, true},
+      {std::string(14, ' ') + "Press [ENTER] to continue" + kWaitForEnter, true},
+  };
+}
+
+Checked write_bulletin_preamble(BulletinMode mode, BulletinFile& bulletin,
+                                const IoStatus& status) {
+  return write_pieces(bulletin_preamble(mode), "preamble", mode, bulletin, status);
+}
+
+Checked write_bulletin_footer(BulletinMode mode, BulletinFile& bulletin, const IoStatus& status) {
+  return write_pieces(bulletin_footer(mode), "footer", mode, bulletin, status);
+}
+
+}  // namespace kx

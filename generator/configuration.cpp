@@ -1,1 +1,99 @@
-// placeholder
+#include "configuration.h"
+
+namespace kx {
+namespace {
+
+enum class Effect { None, Colour, Switch };
+
+struct Key {
+  std::string_view name;
+  Effect effect;
+  ColourCode ColourSettings::*slot;
+};
+
+// Tested in this order; no key is the beginning of another.
+constexpr Key kKeys[] = {
+    {"TOPFILENAME", Effect::None, nullptr},
+    {"LOGOFILENAME", Effect::None, nullptr},
+    {"GROSSBUCHSTABEN", Effect::Colour, &ColourSettings::UpperColour},
+    {"KLEINBUCHSTABEN", Effect::Colour, &ColourSettings::LowerColour},
+    {"ZAHLEN", Effect::Colour, &ColourSettings::DigitColour},
+    {"SONSTIGE", Effect::Colour, &ColourSettings::OtherColour},
+    {"UMLAUTE", Effect::Colour, &ColourSettings::UmlautColour},
+    {"TEXTFARBE", Effect::Colour, &ColourSettings::TextColour},
+    {"HILIGHT", Effect::Colour, &ColourSettings::HighlightColour},
+    {"TOPICFARBE", Effect::Colour, &ColourSettings::TopicColour},
+    {"DATUMFARBE", Effect::Colour, &ColourSettings::DateColour},
+    {"COLOR", Effect::Switch, nullptr},
+};
+
+struct ColourWord {
+  std::string_view word;
+  std::string_view sequence;
+};
+
+constexpr ColourWord kColourWords[] = {
+    {"SCHWARZ", "\x1B[0;30m"},  {"ROT", "\x1B[0;31m"},      {"GRUEN", "\x1B[0;32m"},
+    {"GELB", "\x1B[0;33m"},     {"BLAU", "\x1B[0;34m"},     {"MAGENTA", "\x1B[0;35m"},
+    {"CYAN", "\x1B[0;36m"},     {"WEISS", "\x1B[0;37m"},    {"HSCHWARZ", "\x1B[1;30m"},
+    {"HROT", "\x1B[1;31m"},     {"HGRUEN", "\x1B[1;32m"},   {"HGELB", "\x1B[1;33m"},
+    {"HBLAU", "\x1B[1;34m"},    {"HMAGENTA", "\x1B[1;35m"}, {"HCYAN", "\x1B[1;36m"},
+    {"HWEISS", "\x1B[1;37m"},
+};
+
+// The value starts behind the one separator character that follows the key.
+std::string_view value_of(std::string_view line, std::string_view key) {
+  std::size_t column = key.size() + 1;
+  return line.size() > column ? line.substr(column) : std::string_view{};
+}
+
+}  // namespace
+
+void apply_configuration_line(Line line, ColourSettings& colours) {
+  upcase_config_text(line);
+  for (const Key& key : kKeys) {
+    if (!line.view().starts_with(key.name)) continue;
+    ColourCode value{value_of(line, key.name)};
+    upcase_config_text(value);
+    if (key.effect == Effect::Colour) {
+      for (const ColourWord& word : kColourWords) {
+        if (value == word.word) {
+          value.assign(word.sequence);
+          break;
+        }
+      }
+      colours.*key.slot = value;
+    } else if (key.effect == Effect::Switch) {
+      colours.CharClassColouring = value == "ON";
+    }
+    return;
+  }
+}
+
+Checked load_configuration(FileSystem& files, IoStatus& status, Console& console,
+                           ColourSettings& colours) {
+  constexpr std::string_view kReading = "reading the configuration file";
+  constexpr std::string_view kConsole = "writing to the console";
+  colours = ColourSettings{};
+  Opened<InputFile> opened = files.open_for_reading(kConfigurationFileName);
+  if (opened.error) {
+    console.write_line("Keine Konfigurationdatei gefunden.");
+    if (auto failure = guard(status, kConsole)) return failure;
+    console.write_line("Es wird eine Standartconfiguration benutzt");
+    return guard(status, kConsole);
+  }
+  SourceFile source(std::move(opened.file), status);
+  Line line;
+  for (;;) {
+    bool end = source.at_end();
+    if (auto failure = guard(status, kReading)) return failure;
+    if (end) break;
+    source.read_line(line);
+    if (auto failure = guard(status, kReading)) return failure;
+    apply_configuration_line(line, colours);
+  }
+  source.close();
+  return guard(status, "closing the configuration file");
+}
+
+}  // namespace kx

@@ -1,1 +1,69 @@
-// placeholder
+#include "console.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kx {
+
+Console::Console(int rows, ConsoleObserver* observer)
+    : rows_(std::max(rows, 1)),
+      cells_(static_cast<std::size_t>(rows_) * kColumns, ' '),
+      observer_(observer) {}
+
+void Console::clear() {
+  std::fill(cells_.begin(), cells_.end(), ' ');
+  column_ = row_ = 0;
+  changed();
+}
+
+void Console::scroll_if_below() {
+  if (row_ < rows_) return;
+  std::memmove(cells_.data(), cells_.data() + kColumns, cells_.size() - kColumns);
+  std::fill(cells_.end() - kColumns, cells_.end(), ' ');
+  row_ = rows_ - 1;
+}
+
+void Console::write(std::string_view text) {
+  for (char c : text) {
+    row_data(row_)[column_] = c;
+    if (++column_ == kColumns) {
+      column_ = 0;
+      ++row_;
+      scroll_if_below();
+    }
+  }
+  changed();
+}
+
+void Console::line_end() {
+  column_ = 0;
+  ++row_;
+  scroll_if_below();
+  changed();
+}
+
+void Console::move_to(int column, int row) {
+  column_ = std::clamp(column, 1, kColumns) - 1;
+  row_ = std::clamp(row, 1, rows_) - 1;
+  changed();
+}
+
+std::string_view Console::row(int number) const {
+  return {cells_.data() + static_cast<std::size_t>(number - 1) * kColumns, kColumns};
+}
+
+std::string Console::text() const {
+  std::string out;
+  int last = 0;
+  for (int r = 1; r <= rows_; ++r)
+    if (row(r).find_first_not_of(' ') != std::string_view::npos) last = r;
+  for (int r = 1; r <= last; ++r) {
+    std::string_view line = row(r);
+    line = line.substr(0, line.find_last_not_of(' ') + 1);
+    out.append(line);
+    out.push_back('\n');
+  }
+  return out;
+}
+
+}  // namespace kx

@@ -1,1 +1,79 @@
-// placeholder
+#include "console_printer.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "file_system.h"
+
+namespace kx {
+
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == ENOSPC ? kDiskFull : errno;
+    if (n == 0) return kDiskFull;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+TerminalPrinter::TerminalPrinter(int fd, int rows, std::chrono::milliseconds interval)
+    : fd_(fd),
+      interval_(interval),
+      painted_(static_cast<std::size_t>(rows) * Console::kColumns, ' ') {}
+
+void TerminalPrinter::changed(const Console& console) {
+  // Reading the clock on every change would cost more than the change.
+  if (++changes_ % 64 != 0) return;
+  auto now = std::chrono::steady_clock::now();
+  if (now - last_paint_ < interval_) return;
+  paint(console);
+  last_paint_ = now;
+}
+
+void TerminalPrinter::emit(std::string_view bytes) {
+  if (error_ == 0) error_ = write_all(fd_, bytes);
+}
+
+void TerminalPrinter::paint(const Console& console) {
+  out_.clear();
+  if (!painted_once_) {
+    out_ += "\x1B[H\x1B[2J";
+    painted_once_ = true;
+  }
+  for (int r = 1; r <= console.rows(); ++r) {
+    std::string_view row = console.row(r);
+    std::size_t offset = static_cast<std::size_t>(r - 1) * Console::kColumns;
+    if (painted_.compare(offset, Console::kColumns, row) == 0) continue;
+    painted_.replace(offset, Console::kColumns, row);
+    std::string_view shown = row.substr(0, row.find_last_not_of(' ') + 1);
+    out_ += "\x1B[" + std::to_string(r) + ";1H";
+    out_.append(shown);
+    // A full row leaves the terminal waiting to wrap; erasing then would
+    // take the last column with it.
+    if (shown.size() < Console::kColumns) out_ += "\x1B[K";
+  }
+  out_ += "\x1B[" + std::to_string(console.cursor_row()) + ";" +
+          std::to_string(console.cursor_column()) + "H";
+  emit(out_);
+}
+
+int TerminalPrinter::finish(const Console& console) {
+  paint(console);
+  return error_;
+}
+
+int PlainPrinter::finish(const Console& console) { return write_all(fd_, console.text()); }
+
+ConsoleOutput make_console_output(int fd) {
+  if (!::isatty(fd)) return {std::make_unique<PlainPrinter>(fd), Console::kDefaultRows};
+  int rows = Console::kDefaultRows;
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) rows = size.ws_row;
+  return {std::make_unique<TerminalPrinter>(fd, rows, std::chrono::milliseconds(40)), rows};
+}
+
+}  // namespace kx

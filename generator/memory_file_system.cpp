@@ -1,1 +1,113 @@
-// placeholder
+#include "memory_file_system.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace kx {
+namespace {
+
+class MemoryInputFile final : public InputFile {
+ public:
+  MemoryInputFile(MemoryFileSystem& fs, std::string name) : fs_(fs), name_(std::move(name)) {}
+  ReadResult read(char* buffer, std::size_t capacity) override {
+    if (int error = fs_.record("read", name_)) return {error, 0};
+    const std::string& bytes = fs_.bytes_of(name_);
+    std::size_t n = std::min({capacity, fs_.read_chunk(), bytes.size() - std::min(position_, bytes.size())});
+    std::memcpy(buffer, bytes.data() + position_, n);
+    position_ += n;
+    return {0, n};
+  }
+  int rewind() override {
+    if (int error = fs_.record("rewind", name_)) return error;
+    position_ = 0;
+    return 0;
+  }
+  int close() override { return fs_.record("close", name_); }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string name_;
+  std::size_t position_ = 0;
+};
+
+class MemoryOutputFile final : public OutputFile {
+ public:
+  MemoryOutputFile(MemoryFileSystem& fs, std::string name) : fs_(fs), name_(std::move(name)) {}
+  int write(std::string_view bytes) override {
+    if (int error = fs_.record("write", name_)) return error;
+    fs_.bytes_of(name_).append(bytes);
+    return 0;
+  }
+  int close() override { return fs_.record("close", name_); }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string name_;
+};
+
+}  // namespace
+
+void MemoryFileSystem::add_file(std::string name, std::string contents) {
+  files_[std::move(name)] = std::move(contents);
+}
+
+void MemoryFileSystem::add_directory(std::string name) { directories_.insert(std::move(name)); }
+
+std::optional<std::string> MemoryFileSystem::contents(std::string_view name) const {
+  auto it = files_.find(stored_name(name));
+  if (it == files_.end()) return std::nullopt;
+  return it->second;
+}
+
+void MemoryFileSystem::fail_operation(std::size_t n, int error) { failing_index_ = {n, error}; }
+
+void MemoryFileSystem::fail_when(std::string entry, int error) {
+  failing_entries_[std::move(entry)] = error;
+}
+
+std::vector<std::string> MemoryFileSystem::file_events() const {
+  std::vector<std::string> events;
+  for (const std::string& op : operations_)
+    if (!op.starts_with("read ") && !op.starts_with("write ")) events.push_back(op);
+  return events;
+}
+
+int MemoryFileSystem::record(std::string_view verb, std::string_view name) {
+  std::string entry = std::string(verb) + " " + std::string(name);
+  std::size_t index = operations_.size();
+  operations_.push_back(entry);
+  if (failing_index_ && failing_index_->first == index) return failing_index_->second;
+  auto it = failing_entries_.find(entry);
+  return it == failing_entries_.end() ? 0 : it->second;
+}
+
+std::string MemoryFileSystem::stored_name(std::string_view name) const {
+  std::string wanted(name);
+  if (files_.count(wanted) || directories_.count(wanted)) return wanted;
+  for (const std::string& existing : directories_)
+    if (::strcasecmp(existing.c_str(), wanted.c_str()) == 0) return existing;
+  for (const auto& [existing, bytes] : files_)
+    if (::strcasecmp(existing.c_str(), wanted.c_str()) == 0) return existing;
+  return wanted;
+}
+
+Opened<InputFile> MemoryFileSystem::open_for_reading(std::string_view name) {
+  std::string stored = stored_name(name);
+  if (int error = record("open", stored)) return {error, nullptr};
+  if (directories_.count(stored)) return {EISDIR, nullptr};
+  if (!files_.count(stored)) return {ENOENT, nullptr};
+  return {0, std::make_unique<MemoryInputFile>(*this, stored)};
+}
+
+Opened<OutputFile> MemoryFileSystem::create(std::string_view name) {
+  std::string stored = stored_name(name);
+  if (int error = record("create", stored)) return {error, nullptr};
+  if (directories_.count(stored)) return {EISDIR, nullptr};
+  files_[stored].clear();
+  return {0, std::make_unique<MemoryOutputFile>(*this, stored)};
+}
+
+}  // namespace kx

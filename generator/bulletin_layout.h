@@ -1,0 +1,33 @@
+// The fixed parts of both bulletin files: the preamble that clears the
+// caller's screen, and the footer box with the closing prompt.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bulletin_mode.h"
+#include "io.h"
+
+namespace kx {
+
+// Both closing prompts end in this byte: the host waits there for Enter.
+inline constexpr char kWaitForEnter = 0x01;
+
+// The credit line inside the footer box, 73 columns.
+extern const std::string_view kCreditText;
+
+// One piece of a fixed part: its text, then a line end or not.
+struct LayoutPiece {
+  std::string text;
+  bool line_end;
+};
+
+std::vector<LayoutPiece> bulletin_preamble(BulletinMode mode);
+std::vector<LayoutPiece> bulletin_footer(BulletinMode mode);
+
+// Each text and each line end is a guarded operation.
+Checked write_bulletin_preamble(BulletinMode mode, BulletinFile& bulletin, const IoStatus& status);
+Checked write_bulletin_footer(BulletinMode mode, BulletinFile& bulletin, const IoStatus& status);
+
+}  // namespace kx

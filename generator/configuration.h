@@ -1,0 +1,40 @@
+// The optional configuration file "KX-News.CFG": lines that begin with one of
+// twelve keys set the colour slots and the character-class switch.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "bounded_text.h"
+#include "colour_settings.h"
+#include "console.h"
+#include "file_system.h"
+#include "io.h"
+
+namespace kx {
+
+inline constexpr std::string_view kConfigurationFileName = "KX-News.CFG";
+
+// Upper-cases a - z and the three umlauts in place; every other byte stays.
+template <std::size_t N>
+std::string_view upcase_config_text(BoundedText<N>& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
+    else if (c == 0x84) c = 0x8E;  // a umlaut
+    else if (c == 0x94) c = 0x99;  // o umlaut
+    else if (c == 0x81) c = 0x9A;  // u umlaut
+    text[i] = static_cast<char>(c);
+  }
+  return text.view();
+}
+
+// Applies one line of the file; lines that begin with no key change nothing.
+void apply_configuration_line(Line line, ColourSettings& colours);
+
+// Sets the defaults, then reads the file if it can be opened; otherwise tells
+// the console so. A failed read or close ends the run.
+Checked load_configuration(FileSystem& files, IoStatus& status, Console& console,
+                           ColourSettings& colours);
+
+}  // namespace kx

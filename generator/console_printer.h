@@ -1,0 +1,63 @@
+// How the console model reaches the user: mirrored on a terminal while the
+// run goes on, or written out once at the end when the output is a file or a
+// pipe.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "console.h"
+
+namespace kx {
+
+class ConsolePrinter : public ConsoleObserver {
+ public:
+  // Draws the final screen. Returns 0, or the error number of a failed write
+  // (101 for a full disk).
+  virtual int finish(const Console& console) = 0;
+};
+
+// Repaints the rows that changed, at most every interval, so that the
+// progress display never slows the run down.
+class TerminalPrinter final : public ConsolePrinter {
+ public:
+  TerminalPrinter(int fd, int rows, std::chrono::milliseconds interval);
+  void changed(const Console& console) override;
+  int finish(const Console& console) override;
+
+ private:
+  void paint(const Console& console);
+  void emit(std::string_view bytes);
+
+  int fd_;
+  std::chrono::milliseconds interval_;
+  std::chrono::steady_clock::time_point last_paint_;
+  unsigned changes_ = 0;
+  bool painted_once_ = false;
+  std::string painted_;  // the cells as the terminal shows them
+  std::string out_;
+  int error_ = 0;
+};
+
+class PlainPrinter final : public ConsolePrinter {
+ public:
+  explicit PlainPrinter(int fd) : fd_(fd) {}
+  void changed(const Console&) override {}
+  int finish(const Console& console) override;
+
+ private:
+  int fd_;
+};
+
+// The printer that suits fd, and the number of rows its screen has.
+struct ConsoleOutput {
+  std::unique_ptr<ConsolePrinter> printer;
+  int rows;
+};
+ConsoleOutput make_console_output(int fd);
+
+// Writes all of bytes; 0 or the error number (101 for a full disk).
+int write_all(int fd, std::string_view bytes);
+
+}  // namespace kx

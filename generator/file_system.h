@@ -1,0 +1,51 @@
+// The generator's narrow view of files: open for reading, create, and the
+// operations on an open file. Every operation reports the failed call's error
+// number, or 0. The run uses the disk; tests use the in-memory fake.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace kx {
+
+// Error number for a write that could not store all of its bytes.
+inline constexpr int kDiskFull = 101;
+
+struct ReadResult {
+  int error = 0;
+  std::size_t size = 0;  // 0 without error: end of file
+};
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  virtual ReadResult read(char* buffer, std::size_t capacity) = 0;
+  // Back to the first byte.
+  virtual int rewind() = 0;
+  virtual int close() = 0;
+};
+
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual int write(std::string_view bytes) = 0;
+  // Also stores whatever is still buffered.
+  virtual int close() = 0;
+};
+
+template <class File>
+struct Opened {
+  int error = 0;
+  std::unique_ptr<File> file;  // set exactly when error is 0
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual Opened<InputFile> open_for_reading(std::string_view name) = 0;
+  // Creates the file, or empties an existing one.
+  virtual Opened<OutputFile> create(std::string_view name) = 0;
+};
+
+}  // namespace kx

@@ -1,0 +1,58 @@
+// An in-memory file system for tests: it keeps the files as strings, records
+// every operation in order, and can make any single operation fail.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_system.h"
+
+namespace kx {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  void add_file(std::string name, std::string contents);
+  // Opening or creating a directory fails as it does on disk.
+  void add_directory(std::string name);
+  // The file's bytes, or nothing when there is no such file.
+  std::optional<std::string> contents(std::string_view name) const;
+
+  // The nth operation (0-based, counted over all operations: opens, creates,
+  // reads, writes, rewinds, closes) fails with error and does nothing.
+  void fail_operation(std::size_t n, int error);
+  // Every operation recorded as entry fails with error.
+  void fail_when(std::string entry, int error);
+  // Reads hand out at most this many bytes, to cut lines at read boundaries.
+  void set_read_chunk(std::size_t bytes) { read_chunk_ = bytes; }
+
+  // Each operation as "open news.txt", "read news.txt", "create News.Asc",
+  // "write News.Asc", "rewind news.txt", "close News.Ans".
+  const std::vector<std::string>& operations() const { return operations_; }
+  // The operations other than reads and writes.
+  std::vector<std::string> file_events() const;
+
+  Opened<InputFile> open_for_reading(std::string_view name) override;
+  Opened<OutputFile> create(std::string_view name) override;
+
+  // Used by the open files.
+  int record(std::string_view verb, std::string_view name);
+  std::string& bytes_of(const std::string& name) { return files_[name]; }
+  std::size_t read_chunk() const { return read_chunk_; }
+
+ private:
+  std::string stored_name(std::string_view name) const;
+
+  std::map<std::string, std::string> files_;
+  std::set<std::string> directories_;
+  std::vector<std::string> operations_;
+  std::optional<std::pair<std::size_t, int>> failing_index_;
+  std::map<std::string, int> failing_entries_;
+  std::size_t read_chunk_ = 1 << 20;
+};
+
+}  // namespace kx
