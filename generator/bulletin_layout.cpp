@@ -19,14 +19,19 @@ std::string_view bulletin_name(BulletinMode mode) {
 
 Checked write_pieces(const std::vector<LayoutPiece>& pieces, std::string_view part,
                      BulletinMode mode, BulletinFile& bulletin, const IoStatus& status) {
-  std::string location = "writing the " + std::string(part) + " of " +
-                         std::string(bulletin_name(mode));
+  std::string location =
+      "writing the " + std::string(part) + " of " + std::string(bulletin_name(mode));
+  // A guarded write fails when its bytes cannot be stored: with a buffered
+  // file that means storing them now.
+  auto guarded_write = [&](std::string_view text) {
+    bulletin.write(text);
+    bulletin.flush();
+    return guard(status, location);
+  };
   for (const LayoutPiece& piece : pieces) {
-    bulletin.write(piece.text);
-    if (auto failure = guard(status, location)) return failure;
+    if (auto failure = guarded_write(piece.text)) return failure;
     if (!piece.line_end) continue;
-    bulletin.write(kLineEnd);
-    if (auto failure = guard(status, location)) return failure;
+    if (auto failure = guarded_write(kLineEnd)) return failure;
   }
   return std::nullopt;
 }
@@ -50,7 +55,11 @@ std::vector<LayoutPiece> bulletin_footer(BulletinMode mode) {
         {std::string(" ") + kTopLeft + rule() + kTopRight, true},
         {std::string(" ") + kVertical + credit + kVertical, true},
         {std::string(" ") + kBottomLeft + rule() + kBottomRight, true},
-        {std::string(14, ' ') + "[ENTER] dr\x81" "cken zum weitermachen" + kWaitForEnter, true},
+        {std::string(14, ' ') +
+             "[ENTER] dr\x81"
+             "cken zum weitermachen" +
+             kWaitForEnter,
+         true},
     };
   }
   return {
@@ -62,8 +71,7 @@ std::vector<LayoutPiece> bulletin_footer(BulletinMode mode) {
   };
 }
 
-Checked write_bulletin_preamble(BulletinMode mode, BulletinFile& bulletin,
-                                const IoStatus& status) {
+Checked write_bulletin_preamble(BulletinMode mode, BulletinFile& bulletin, const IoStatus& status) {
   return write_pieces(bulletin_preamble(mode), "preamble", mode, bulletin, status);
 }
 

@@ -33,11 +33,11 @@ struct ColourWord {
 };
 
 constexpr ColourWord kColourWords[] = {
-    {"SCHWARZ", "\x1B[0;30m"},  {"ROT", "\x1B[0;31m"},      {"GRUEN", "\x1B[0;32m"},
-    {"GELB", "\x1B[0;33m"},     {"BLAU", "\x1B[0;34m"},     {"MAGENTA", "\x1B[0;35m"},
-    {"CYAN", "\x1B[0;36m"},     {"WEISS", "\x1B[0;37m"},    {"HSCHWARZ", "\x1B[1;30m"},
-    {"HROT", "\x1B[1;31m"},     {"HGRUEN", "\x1B[1;32m"},   {"HGELB", "\x1B[1;33m"},
-    {"HBLAU", "\x1B[1;34m"},    {"HMAGENTA", "\x1B[1;35m"}, {"HCYAN", "\x1B[1;36m"},
+    {"SCHWARZ", "\x1B[0;30m"}, {"ROT", "\x1B[0;31m"},      {"GRUEN", "\x1B[0;32m"},
+    {"GELB", "\x1B[0;33m"},    {"BLAU", "\x1B[0;34m"},     {"MAGENTA", "\x1B[0;35m"},
+    {"CYAN", "\x1B[0;36m"},    {"WEISS", "\x1B[0;37m"},    {"HSCHWARZ", "\x1B[1;30m"},
+    {"HROT", "\x1B[1;31m"},    {"HGRUEN", "\x1B[1;32m"},   {"HGELB", "\x1B[1;33m"},
+    {"HBLAU", "\x1B[1;34m"},   {"HMAGENTA", "\x1B[1;35m"}, {"HCYAN", "\x1B[1;36m"},
     {"HWEISS", "\x1B[1;37m"},
 };
 

@@ -20,10 +20,14 @@ template <std::size_t N>
 std::string_view upcase_config_text(BoundedText<N>& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
-    else if (c == 0x84) c = 0x8E;  // a umlaut
-    else if (c == 0x94) c = 0x99;  // o umlaut
-    else if (c == 0x81) c = 0x9A;  // u umlaut
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<unsigned char>(c - 0x20);
+    else if (c == 0x84)
+      c = 0x8E;  // a umlaut
+    else if (c == 0x94)
+      c = 0x99;  // o umlaut
+    else if (c == 0x81)
+      c = 0x9A;  // u umlaut
     text[i] = static_cast<char>(c);
   }
   return text.view();

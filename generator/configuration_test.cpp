@@ -1,1 +1,159 @@
+#include "configuration.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "memory_file_system.h"
+
+namespace kx {
+namespace {
+
+struct Loaded {
+  ColourSettings colours;
+  Checked failure;
+  std::string console;
+};
+
+Loaded load(MemoryFileSystem& files) {
+  Loaded result;
+  result.colours.CharClassColouring = true;  // the defaults must come back
+  result.colours.UpperColour.assign("junk");
+  IoStatus status;
+  Console console;
+  result.failure = load_configuration(files, status, console, result.colours);
+  result.console = console.text();
+  return result;
+}
+
+Loaded load(std::string file) {
+  MemoryFileSystem files;
+  files.add_file("KX-News.CFG", std::move(file));
+  return load(files);
+}
+
+TEST(Configuration, WorkedExample) {
+  Loaded loaded = load(
+      "; Farben fuer die News\r\n"
+      "GROSSBUCHSTABEN=HWEISS\r\n"
+      "kleinbuchstaben gelb\r\n"
+      "ZAHLEN:HGRUEN\r\n"
+      "TEXTFARBE = WEISS\r\n"
+      "COLOR ON\r\n");
+  ASSERT_FALSE(loaded.failure);
+  EXPECT_EQ(loaded.console, "");
+  const ColourSettings& c = loaded.colours;
+  EXPECT_EQ(c.UpperColour, "\x1B[1;37m");
+  EXPECT_EQ(c.LowerColour, "\x1B[0;33m");
+  EXPECT_EQ(c.DigitColour, "\x1B[1;32m");
+  // The spaces around "=" stay spaces, so the value equals no colour word.
+  EXPECT_EQ(c.TextColour, "= WEISS");
+  EXPECT_TRUE(c.CharClassColouring);
+  EXPECT_EQ(c.OtherColour, "\x1B[35m");
+  EXPECT_EQ(c.UmlautColour, "\x1B[34m");
+  EXPECT_EQ(c.HighlightColour, "\x1B[1;31m");
+  EXPECT_EQ(c.TopicColour, "\x1B[1;33m");
+  EXPECT_EQ(c.DateColour, "\x1B[1;33m");
+}
+
+TEST(Configuration, LinesAndWhatTheyLeaveInTheSlot) {
+  struct Case {
+    std::string_view line;
+    ColourCode ColourSettings::*slot;
+    std::string_view expected;
+  } cases[] = {
+      {"zahlen=hrot", &ColourSettings::DigitColour, "\x1B[1;31m"},
+      {"Sonstige=Cyan", &ColourSettings::OtherColour, "\x1B[0;36m"},
+      {"UMLAUTE=SCHWARZ", &ColourSettings::UmlautColour, "\x1B[0;30m"},
+      {"HILIGHT=HMAGENTA", &ColourSettings::HighlightColour, "\x1B[1;35m"},
+      {"TOPICFARBE=BLAU", &ColourSettings::TopicColour, "\x1B[0;34m"},
+      {"DATUMFARBE=HSCHWARZ", &ColourSettings::DateColour, "\x1B[1;30m"},
+      {"GROSSBUCHSTABEN=HWEISS ", &ColourSettings::UpperColour, "HWEISS "},
+      {"ZAHLEN=\x1B[1;36m", &ColourSettings::DigitColour, "\x1B[1;36M"},
+      {"ZAHLEN=HGRUENXXXXXXXX", &ColourSettings::DigitColour, "HGRUENXXXX"},
+      {"ZAHLEN=", &ColourSettings::DigitColour, ""},
+      {"ZAHLEN", &ColourSettings::DigitColour, ""},
+      {"ZAHLENxrot", &ColourSettings::DigitColour, "\x1B[0;31m"},
+      {"TEXTFARBE=gr\x81n", &ColourSettings::TextColour, "GR\x9AN"},
+      {" ZAHLEN=ROT", &ColourSettings::DigitColour, "\x1B[32m"},
+      {"\tZAHLEN=ROT", &ColourSettings::DigitColour, "\x1B[32m"},
+      {"TOPFILENAME=ROT", &ColourSettings::TopicColour, "\x1B[1;33m"},
+      {"LOGOFILENAME=ROT", &ColourSettings::TopicColour, "\x1B[1;33m"},
+  };
+  for (const Case& c : cases) {
+    ColourSettings colours;
+    apply_configuration_line(Line{c.line}, colours);
+    EXPECT_EQ(colours.*c.slot, c.expected) << c.line;
+  }
+}
+
+TEST(Configuration, TheSwitchIsOnOnlyForExactlyOn) {
+  struct Case {
+    std::string_view line;
+    bool on;
+  } cases[] = {
+      {"COLOR ON", true},   {"COLOR=ON", true},   {"color:on", true}, {"COLOR ON ", false},
+      {"COLORS=ON", false}, {"COLOR=OFF", false}, {"COLOR", false},   {"COLOR=ONONONONONON", false},
+  };
+  for (const Case& c : cases) {
+    ColourSettings colours;
+    colours.CharClassColouring = !c.on;
+    apply_configuration_line(Line{c.line}, colours);
+    EXPECT_EQ(colours.CharClassColouring, c.on) << c.line;
+  }
+}
+
+TEST(Configuration, LaterLinesWinAndTheFileEndsAtEndOfText) {
+  Loaded loaded = load(
+      "ZAHLEN=ROT\nZAHLEN=GELB\rZAHLEN=quatsch\r\n"
+      "HILIGHT=" +
+      std::string(300, 'x') +
+      "\r\n"
+      "COLOR=ON\x1A\r\nZAHLEN=ROT\r\n");
+  EXPECT_EQ(loaded.colours.DigitColour, "QUATSCH");
+  EXPECT_EQ(loaded.colours.HighlightColour, "XXXXXXXXXX");
+  EXPECT_TRUE(loaded.colours.CharClassColouring);
+}
+
+TEST(Configuration, WithoutAFileTheDefaultsStayAndTheConsoleSaysSo) {
+  for (bool directory : {false, true}) {
+    MemoryFileSystem files;
+    if (directory) files.add_directory("KX-News.CFG");
+    Loaded loaded = load(files);
+    ASSERT_FALSE(loaded.failure);
+    EXPECT_EQ(loaded.console,
+              "Keine Konfigurationdatei gefunden.\nEs wird eine Standartconfiguration benutzt\n");
+    EXPECT_EQ(loaded.colours.UpperColour, "\x1B[1;37m");
+    EXPECT_FALSE(loaded.colours.CharClassColouring);
+  }
+  Loaded empty = load("");
+  EXPECT_EQ(empty.console, "");
+  EXPECT_FALSE(empty.colours.CharClassColouring);
+}
+
+TEST(Configuration, TheNameIsFoundWhateverItsCase) {
+  MemoryFileSystem files;
+  files.add_file("kx-news.cfg", "COLOR=ON");
+  EXPECT_TRUE(load(files).colours.CharClassColouring);
+}
+
+TEST(Configuration, FailedReadsAndCloseEndTheRun) {
+  struct Case {
+    std::string entry;
+    std::string location;
+  } cases[] = {
+      {"read KX-News.CFG", "reading the configuration file"},
+      {"close KX-News.CFG", "closing the configuration file"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.add_file("KX-News.CFG", "COLOR=ON\r\n");
+    files.fail_when(c.entry, EACCES);
+    Loaded loaded = load(files);
+    EXPECT_EQ(loaded.failure, (IoFailure{EACCES, c.location})) << c.entry;
+  }
+}
+
+}  // namespace
+}  // namespace kx

@@ -86,6 +86,11 @@ class DiskOutputFile final : public OutputFile {
     buffer_.append(bytes);
     return 0;
   }
+  int flush() override {
+    int error = write_all(buffer_);
+    buffer_.clear();
+    return error;
+  }
   int close() override {
     int error = flush();
     int close_error = fd_.release_and_close();
@@ -95,11 +100,6 @@ class DiskOutputFile final : public OutputFile {
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
 
-  int flush() {
-    int error = write_all(buffer_);
-    buffer_.clear();
-    return error;
-  }
   int write_all(std::string_view bytes) {
     while (!bytes.empty()) {
       ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());

@@ -30,7 +30,9 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual int write(std::string_view bytes) = 0;
-  // Also stores whatever is still buffered.
+  // Stores whatever is still buffered, so that a failed write shows now.
+  virtual int flush() = 0;
+  // Flushes too.
   virtual int close() = 0;
 };
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::string_view kConsole = "writing to the console";
 
-
 int report(Console& console, const IoFailure& failure) {
   char number[8];
   std::snprintf(number, sizeof number, "%03d", failure.code);
@@ -53,7 +52,8 @@ class Run {
       return report(console_, *failure);
 
     ansi->close();
-    if (auto failure = guard(status_, "closing the ANSI bulletin")) return report(console_, *failure);
+    if (auto failure = guard(status_, "closing the ANSI bulletin"))
+      return report(console_, *failure);
     if (auto failure = say("Ansi Datei erstellt und gechlossen")) return report(console_, *failure);
     ascii->close();
     if (auto failure = guard(status_, "closing the ASCII bulletin"))
@@ -77,8 +77,7 @@ class Run {
   Checked write_bulletin(BulletinMode mode, SourceFile& source, const ColourSettings& colours,
                          Progress& progress, std::unique_ptr<BulletinFile>& bulletin) {
     bool ascii = mode == BulletinMode::Ascii;
-    Opened<OutputFile> created =
-        files_.create(ascii ? kAsciiBulletinName : kAnsiBulletinName);
+    Opened<OutputFile> created = files_.create(ascii ? kAsciiBulletinName : kAnsiBulletinName);
     if (created.error) status_.fail(created.error);
     if (auto failure =
             guard(status_, ascii ? "creating the ASCII bulletin" : "creating the ANSI bulletin"))
@@ -103,7 +102,8 @@ void ConsoleProgress::show_progress(BulletinMode mode, std::uint32_t count) {
                                              : "Schreibe  ANSIFile Zeile : ");
   // Right-aligned in 8 columns; wider counts are written in full.
   char digits[16];
-  std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
+  std::size_t n =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
   if (n < 8) console_.write(std::string_view("        ", 8 - n));
   console_.write({digits, n});
   console_.line_end();

@@ -1,1 +1,182 @@
+#include "generator_run.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "memory_file_system.h"
+
+namespace kx {
+namespace {
+
+const std::string kTwoTopics =
+    "12.05.94\r\nErstes\r\na\r\nb\r\nc\r\n/***/\r\n13.05.94\r\nZweites\r\nd\r\ne\r\n";
+
+struct Outcome {
+  int code;
+  std::string screen;
+};
+
+Outcome run(MemoryFileSystem& files) {
+  Console console;
+  int code = run_generator(files, console);
+  return {code, console.text()};
+}
+
+std::string rows(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) text.append(line).push_back('\n');
+  return text;
+}
+
+const std::string kClosing =
+    rows({"Ansi Datei erstellt und gechlossen", "Ascii Datei erstellt und gechlossen",
+          "Text Datei gechlossen", "Programmende"});
+
+TEST(GeneratorRun, ConsoleOfTwoTopics) {
+  for (bool last_separator : {false, true}) {
+    MemoryFileSystem files;
+    files.add_file("KX-News.CFG", "");
+    files.add_file("news.txt", kTwoTopics + (last_separator ? "/***/\r\n" : ""));
+    Outcome outcome = run(files);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.screen,
+              rows({"KX-NEWS version 1.50", "", "", "", "", "Schreibe ASCIIFile Zeile :        5",
+                    "Schreibe  ANSIFile Zeile :        5", ""}) +
+                  (last_separator ? "\n" : "") + kClosing);
+  }
+}
+
+TEST(GeneratorRun, WithoutConfigurationAndWithAnEmptySource) {
+  MemoryFileSystem files;
+  files.add_file("news.txt", "");
+  Outcome outcome = run(files);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(outcome.screen, rows({"KX-NEWS version 1.50", "Keine Konfigurationdatei gefunden.",
+                                  "Es wird eine Standartconfiguration benutzt"}) +
+                                kClosing);
+  EXPECT_EQ(files.contents("News.Asc")->size(), 290u);
+  EXPECT_EQ(files.contents("News.Ans")->size(), 321u);
+  EXPECT_EQ(files.contents("News.Ans")->substr(0, 20), "\x1B[40m\x1B[2J\x1B[255D\x1B[40m");
+  for (const char* name : {"News.Asc", "News.Ans"})
+    EXPECT_TRUE(files.contents(name)->ends_with("\x01\r\n")) << name;
+}
+
+TEST(GeneratorRun, WithoutNewsSourceExits31AndTouchesNoBulletin) {
+  for (bool directory : {false, true}) {
+    MemoryFileSystem files;
+    files.add_file("KX-News.CFG", "");
+    files.add_file("News.Asc", "old");
+    if (directory) files.add_directory("news.txt");
+    Outcome outcome = run(files);
+    EXPECT_EQ(outcome.code, 31);
+    EXPECT_EQ(outcome.screen,
+              rows({"KX-NEWS version 1.50", "News.txt nicht gefunden. Programm wird angehalten.",
+                    "Errorlevel 31"}));
+    EXPECT_EQ(files.contents("News.Asc"), "old");
+    EXPECT_FALSE(files.contents("News.Ans"));
+  }
+}
+
+TEST(GeneratorRun, FilesAreOpenedRewoundAndClosedInOrder) {
+  MemoryFileSystem files;
+  files.add_file("kx-news.cfg", "");
+  files.add_file("NEWS.TXT", kTwoTopics);
+  files.add_file("news.ans", "old contents");
+  ASSERT_EQ(run(files).code, 0);
+  EXPECT_EQ(files.file_events(),
+            (std::vector<std::string>{"open kx-news.cfg", "close kx-news.cfg", "open NEWS.TXT",
+                                      "create News.Asc", "rewind NEWS.TXT", "create news.ans",
+                                      "close news.ans", "close News.Asc", "close NEWS.TXT"}));
+  EXPECT_TRUE(files.contents("news.ans")->starts_with("\x1B[40m"));
+}
+
+TEST(GeneratorRun, ProgressRowsAfterManyTopicsWithoutBodies) {
+  MemoryFileSystem files;
+  files.add_file("KX-News.CFG", "");
+  std::string source;
+  for (int i = 0; i < 30; ++i) source += "1.1.94\r\nT\r\n/***/\r\n";
+  files.add_file("news.txt", source + "1.1.94\r\nT\r\nbody\r\n");
+  Console console;
+  ASSERT_EQ(run_generator(files, console), 0);
+  // Each separator moved the cursor a row down and the screen scrolled; the
+  // progress text still stands on the fixed row of the scrolled screen.
+  EXPECT_EQ(console.row(1).find("KX-NEWS"), std::string_view::npos);
+  EXPECT_EQ(console.row(7).substr(0, 36), "Schreibe  ANSIFile Zeile :        1 ");
+  EXPECT_EQ(console.row(9).substr(0, 35), "Ansi Datei erstellt und gechlossen ");
+  EXPECT_EQ(console.row(12).substr(0, 13), "Programmende ");
+}
+
+TEST(GeneratorRun, WideCountsAreWrittenInFull) {
+  Console console;
+  ConsoleProgress progress(console);
+  progress.show_progress(BulletinMode::Ascii, 123456789);
+  progress.show_progress(BulletinMode::Ansi, 4294967295u);
+  EXPECT_EQ(console.row(6).substr(0, 37), "Schreibe ASCIIFile Zeile : 123456789 ");
+  EXPECT_EQ(console.row(7).substr(0, 38), "Schreibe  ANSIFile Zeile : 4294967295 ");
+  EXPECT_EQ(console.cursor_row(), 8);
+}
+
+// Every single file operation of a run, made to fail in turn.
+TEST(GeneratorRun, AnyFailedOperationEndsTheRunWithItsNumber) {
+  MemoryFileSystem reference;
+  reference.add_file("KX-News.CFG", "COLOR=ON\r\n");
+  reference.add_file("news.txt", kTwoTopics);
+  ASSERT_EQ(run(reference).code, 0);
+  const std::vector<std::string> operations = reference.operations();
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    MemoryFileSystem files;
+    files.add_file("KX-News.CFG", "COLOR=ON\r\n");
+    files.add_file("news.txt", kTwoTopics);
+    files.fail_operation(i, EACCES);
+    Outcome outcome = run(files);
+    const std::string& op = operations[i];
+    if (op == "open KX-News.CFG") {
+      EXPECT_EQ(outcome.code, 0) << op;  // counts as missing: defaults
+    } else if (op == "open news.txt") {
+      EXPECT_EQ(outcome.code, 31) << op;
+    } else {
+      EXPECT_EQ(outcome.code, EACCES) << i << ": " << op;
+      EXPECT_NE(outcome.screen.find("Runtime error 013 at "), std::string::npos) << op;
+      EXPECT_TRUE(outcome.screen.ends_with(".\n")) << op;
+      EXPECT_EQ(outcome.screen.find("Programmende"), std::string::npos) << op;
+    }
+  }
+}
+
+TEST(GeneratorRun, AFailureInsideAPassIsReportedAtTheFooter) {
+  MemoryFileSystem files;
+  files.add_file("KX-News.CFG", "");
+  files.add_file("news.txt", kTwoTopics);
+  files.set_read_chunk(8);
+  files.fail_operation(8, EIO);  // a read in the middle of the Ascii pass
+  ASSERT_EQ(files.operations().size(), 0u);
+  Outcome outcome = run(files);
+  ASSERT_EQ(files.operations()[8], "read news.txt");
+  EXPECT_EQ(outcome.code, EIO);
+  EXPECT_TRUE(
+      outcome.screen.ends_with("Runtime error 005 at writing the footer of the ASCII bulletin.\n"))
+      << outcome.screen;
+  // Nothing after the failure reached a file, and nothing was cleaned up.
+  EXPECT_EQ(files.operations().size(), 9u);
+  EXPECT_FALSE(files.contents("News.Ans"));
+  EXPECT_TRUE(files.contents("News.Asc")->starts_with("\x02\x0C\r\n"));
+}
+
+TEST(GeneratorRun, WhenTheAnsiBulletinCannotBeCreatedTheAsciiOneIsComplete) {
+  MemoryFileSystem good;
+  good.add_file("news.txt", kTwoTopics);
+  ASSERT_EQ(run(good).code, 0);
+  MemoryFileSystem files;
+  files.add_file("news.txt", kTwoTopics);
+  files.add_directory("NEWS.ANS");
+  Outcome outcome = run(files);
+  EXPECT_EQ(outcome.code, EISDIR);
+  EXPECT_TRUE(outcome.screen.ends_with("Runtime error 021 at creating the ANSI bulletin.\n"));
+  EXPECT_EQ(files.contents("News.Asc"), good.contents("News.Asc"));
+}
+
+}  // namespace
+}  // namespace kx

@@ -69,6 +69,11 @@ void BulletinFile::write(std::string_view text) {
   if (int error = file_->write(text)) status_.fail(error);
 }
 
+void BulletinFile::flush() {
+  if (status_.pending()) return;
+  if (int error = file_->flush()) status_.fail(error);
+}
+
 void BulletinFile::close() {
   if (status_.pending()) return;
   if (int error = file_->close()) status_.fail(error);

@@ -76,6 +76,8 @@ class BulletinFile final : public TextSink {
   BulletinFile(std::unique_ptr<OutputFile> file, IoStatus& status);
 
   void write(std::string_view text) override;
+  // Makes what was written so far reach the file; guarded writes call it.
+  void flush();
   void close();
 
  private:

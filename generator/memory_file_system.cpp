@@ -15,7 +15,8 @@ class MemoryInputFile final : public InputFile {
   ReadResult read(char* buffer, std::size_t capacity) override {
     if (int error = fs_.record("read", name_)) return {error, 0};
     const std::string& bytes = fs_.bytes_of(name_);
-    std::size_t n = std::min({capacity, fs_.read_chunk(), bytes.size() - std::min(position_, bytes.size())});
+    std::size_t n =
+        std::min({capacity, fs_.read_chunk(), bytes.size() - std::min(position_, bytes.size())});
     std::memcpy(buffer, bytes.data() + position_, n);
     position_ += n;
     return {0, n};
@@ -41,6 +42,7 @@ class MemoryOutputFile final : public OutputFile {
     fs_.bytes_of(name_).append(bytes);
     return 0;
   }
+  int flush() override { return 0; }
   int close() override { return fs_.record("close", name_); }
 
  private:

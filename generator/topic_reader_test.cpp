@@ -1,1 +1,107 @@
+#include "topic_reader.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_file_system.h"
+#include "topic_header.h"
+
+namespace kx {
+namespace {
+
+class RecordingProgress final : public Progress {
+ public:
+  void show_progress(BulletinMode, std::uint32_t count) override {
+    calls.push_back(std::to_string(count));
+  }
+  void progress_line_feed() override { calls.push_back("feed"); }
+  std::vector<std::string> calls;
+};
+
+struct Pass {
+  std::string bulletin;
+  std::vector<std::string> progress;
+};
+
+Pass run_pass(BulletinMode mode, std::string source_bytes, const ColourSettings& colours = {}) {
+  MemoryFileSystem files;
+  files.add_file("news.txt", std::move(source_bytes));
+  IoStatus status;
+  SourceFile source(files.open_for_reading("news.txt").file, status);
+  StringSink sink;
+  RecordingProgress progress;
+  write_topic_pass(mode, source, sink, colours, progress);
+  return {sink.bytes, progress.calls};
+}
+
+std::string header(BulletinMode mode, std::string_view date, std::string_view title,
+                   const ColourSettings& colours = {}) {
+  StringSink sink;
+  write_topic_header(mode, date, title, colours, sink);
+  return sink.bytes;
+}
+
+TEST(TopicReader, ExampleTopic) {
+  Pass pass = run_pass(BulletinMode::Ascii,
+                       "12.05.94\r\nNeue Software\r\n\r\n"
+                       "Ab heute gibt es @_neue Spiele@_ im Download.\r\n/***/\r\n");
+  EXPECT_EQ(pass.bulletin, header(BulletinMode::Ascii, "12.05.94", "Neue Software") +
+                               "  \r\n  Ab heute gibt es neue Spiele im Download.\r\n");
+  EXPECT_EQ(pass.progress, (std::vector<std::string>{"1", "feed", "2", "feed", "feed"}));
+}
+
+TEST(TopicReader, TopicsOfASource) {
+  const std::string a = header(BulletinMode::Ascii, "1.1.94", "A");
+  const std::string b = header(BulletinMode::Ascii, "2.2.94", "B");
+  struct Case {
+    std::string name;
+    std::string source;
+    std::string bulletin;
+  } cases[] = {
+      {"empty source", "", ""},
+      {"only empty lines", "\r\n\r\n\r\n", ""},
+      {"empty lines around topics are skipped",
+       "\r\n\r\n1.1.94\r\n\r\nA\r\nx\r\n/***/\r\n\r\n\r\n2.2.94\r\n\r\nB\r\ny\r\n/***/\r\n\r\n",
+       a + "  x\r\n" + b + "  y\r\n"},
+      {"no separator: the body runs to the end", "1.1.94\r\nA\r\nx\r\n/***/ \r\n\r\ny",
+       a + "  x\r\n  /***/ \r\n  \r\n  y\r\n"},
+      {"a separator behind a separator is a date line", "1.1.94\r\nA\r\n/***/\r\n/***/\r\nB\r\n",
+       a + header(BulletinMode::Ascii, "/***/", "B")},
+      {"a separator as title line ends the topic", "1.1.94\r\n/***/\r\n2.2.94\r\nB\r\n",
+       header(BulletinMode::Ascii, "1.1.94", "/***/") + b},
+      {"a source that ends behind the date line", "1.1.94\r\n\r\n",
+       header(BulletinMode::Ascii, "1.1.94", "")},
+      {"end of text inside a body", "1.1.94\r\nA\r\nx\x1Ay\r\nz\r\n", a + "  x\r\n"},
+      {"markers pair or not, joined ones too",
+       "1.1.94\r\nA\r\nEin @_wichtiger@_ Hinweis @_\r\n@@__\r\n",
+       a + "  Ein wichtiger Hinweis \r\n  \r\n"},
+      {"a written line keeps 255 characters", "1.1.94\r\nA\r\n" + std::string(255, 'x'),
+       a + "  " + std::string(253, 'x') + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_pass(BulletinMode::Ascii, c.source).bulletin, c.bulletin) << c.name;
+  }
+}
+
+TEST(TopicReader, ProgressCountsBodyLinesAcrossTopicsAndFeedsEveryStep) {
+  Pass pass =
+      run_pass(BulletinMode::Ascii, "d\r\nt\r\na\r\nb\r\n/***/\r\nd\r\nt\r\n/***/\r\nd\r\nt\r\nc");
+  EXPECT_EQ(pass.progress,
+            (std::vector<std::string>{"1", "feed", "2", "feed", "feed", "feed", "3", "feed"}));
+}
+
+TEST(TopicReader, TheAnsiPassReadsTheSameTopics) {
+  const std::string source = "1.1.94\r\nA\r\nx\r\n\r\n/***/\r\n2.2.94\r\nB\r\n/***/\r\n";
+  ColourSettings colours;
+  Pass ascii = run_pass(BulletinMode::Ascii, source, colours);
+  Pass ansi = run_pass(BulletinMode::Ansi, source, colours);
+  EXPECT_EQ(ascii.progress, ansi.progress);
+  // With the switch off, each body opens in the text colour.
+  EXPECT_EQ(ansi.bulletin, header(BulletinMode::Ansi, "1.1.94", "A") + "\x1B[0;37m  x\r\n  \r\n" +
+                               header(BulletinMode::Ansi, "2.2.94", "B") + "\x1B[0;37m");
+}
+
+}  // namespace
+}  // namespace kx

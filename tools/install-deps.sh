@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need beyond the machine image.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libinih-dev pkg-config)
+packages=(cmake g++ make libgtest-dev libgmock-dev libinih-dev pkg-config time bc)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

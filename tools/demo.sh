@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs kx-news on a copy of examples/ in a scratch folder under the build
+# folder and shows both bulletins; then lets a sample caller log in through
+# pex-host and the plug-in.
+set -euo pipefail
+build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(cd "$build/bin" && pwd)
+demo="$(cd "$build" && pwd)/demo"
+rm -rf "$demo"
+mkdir -p "$demo"
+cp "$root"/examples/news.txt "$root"/examples/KX-News.CFG "$demo"/
+
+show() { iconv -f CP437 -t UTF-8 "$1" | tr -d '\001\002\014'; }
+
+echo "== kx-news in $demo"
+(cd "$demo" && "$bin/kx-news")
+echo
+echo "== News.Asc ($(wc -c <"$demo/News.Asc") bytes)"
+show "$demo/News.Asc"
+echo
+echo "== News.Ans ($(wc -c <"$demo/News.Ans") bytes)"
+show "$demo/News.Ans" | sed 's/\x1B\[2J//; s/\x1B\[255D//'
+printf '\033[0m\n'
+
+if [ -x "$bin/pex-host" ] && [ -f "$bin/kx-nd.so" ] && [ -f "$root/host/demo-caller.sh" ]; then
+  echo "== A caller logs in: pex-host with kx-nd.so"
+  bash "$root/host/demo-caller.sh" "$build" "$demo"
+fi
