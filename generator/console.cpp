@@ -24,9 +24,12 @@ void Console::scroll_if_below() {
 }
 
 void Console::write(std::string_view text) {
-  for (char c : text) {
-    row_data(row_)[column_] = c;
-    if (++column_ == kColumns) {
+  while (!text.empty()) {
+    std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column_));
+    std::memcpy(row_data(row_) + column_, text.data(), n);
+    column_ += static_cast<int>(n);
+    text.remove_prefix(n);
+    if (column_ == kColumns) {
       column_ = 0;
       ++row_;
       scroll_if_below();

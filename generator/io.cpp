@@ -3,6 +3,16 @@
 #include <cstring>
 
 namespace kx {
+namespace {
+
+// The bytes that stop a line: CR, LF and the end-of-text byte.
+constexpr auto kStopsLine = [] {
+  std::array<bool, 256> stops{};
+  stops['\r'] = stops['\n'] = stops[0x1A] = true;
+  return stops;
+}();
+
+}  // namespace
 
 Checked guard(const IoStatus& status, std::string_view location) {
   if (status.pending() == 0) return std::nullopt;
@@ -37,7 +47,7 @@ void SourceFile::read_line(Line& line) {
     const char* begin = buffer_.data() + start_;
     std::size_t available = end_ - start_;
     std::size_t n = 0;
-    while (n < available && begin[n] != '\r' && begin[n] != '\n' && begin[n] != kEndOfText) ++n;
+    while (n < available && !kStopsLine[static_cast<unsigned char>(begin[n])]) ++n;
     line.append({begin, n});
     start_ += n;
     if (start_ == end_) continue;

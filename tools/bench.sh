@@ -34,3 +34,23 @@ for size in 5 50; do
   done
 done
 rm -f copy.asc copy.ans
+
+# The console on a terminal against the same run with its output redirected,
+# both under script(1) so that each pays for the same pseudo-terminal.
+if command -v script >/dev/null; then
+  printf 'COLOR=ON\r\n' >KX-News.CFG
+  best() {
+    local best_time=999999 t start
+    for _ in 1 2 3; do
+      start=$(now)
+      script -qec "$1" /dev/null >/dev/null
+      t=$(seconds "$start" "$(now)")
+      best_time=$(echo "if ($t < $best_time) $t else $best_time" | bc -l)
+    done
+    printf '%.3f' "$best_time"
+  }
+  tty_time=$(best "$bin/kx-news")
+  redirected_time=$(best "$bin/kx-news >/dev/null")
+  printf '\nconsole on a terminal: %s s, redirected: %s s, ratio %s (best of 3, 50MB, COLOR ON)\n' \
+    "$tty_time" "$redirected_time" "$(echo "$tty_time / $redirected_time" | bc -l | xargs printf '%.3f')"
+fi
