@@ -1,0 +1,50 @@
+#include "news_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "title_screen.h"
+
+namespace kx::nd {
+namespace {
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void show_bulletin(Host& host, std::string_view base_name) {
+  // Whether the host could show it or not, the run ends normally.
+  host.show_file(base_name, 0);
+}
+
+}  // namespace
+
+void show_news_screen(Host& host, std::int16_t verdict, std::string_view question_mode,
+                      std::string_view base_name) {
+  const UserRecord user = host.user();
+  // A caller without a counted call gets the bulletin whatever the dates say.
+  if (verdict != 1 || call_count(user) == 0) {
+    host.print("\x0C");
+    draw_title_screen(host, user_name(user));
+    host.print("\n\r\x07  Weiter mit <Enter>\t");
+    show_bulletin(host, base_name);
+    return;
+  }
+
+  std::string mode(question_mode);
+  std::transform(mode.begin(), mode.end(), mode.begin(), ascii_upper);
+  host.print("\x0C");
+  if (mode != "ASK") {
+    host.exit();
+    return;
+  }
+  draw_title_screen(host, user_name(user));
+  host.print("\x07  Keine Neuigkeiten seit Deinem letzten Login. Trotzdem anzeigen ?");
+  const unsigned char answer = host.ask_yes_no(0);
+  host.print("\n\r");
+  if (answer != 0) {
+    show_bulletin(host, base_name);
+    return;
+  }
+  host.exit();
+}
+
+}  // namespace kx::nd

@@ -1,0 +1,93 @@
+// Test host: answers from in-memory files, settings and records, and keeps
+// every call the plug-in makes as data, in order.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host.h"
+
+namespace kx::nd::testing {
+
+struct Call {
+  std::string operation;
+  std::string text;                  // format, path or name
+  std::optional<std::string> value;  // print or log value, settings key
+  long number = 0;                   // attribute, level, limit, flags, default
+  bool operator==(const Call&) const = default;
+};
+
+void PrintTo(const Call& call, std::ostream* out);
+
+// The calls as the plug-in is expected to make them: level, attribute,
+// flags and default answer 0, settings limit 12.
+namespace call {
+Call print(std::string_view format);
+Call print(std::string_view format, std::string_view value);
+Call colour(unsigned char attribute);
+Call find_first(std::string_view path);
+Call read_ini(std::string_view path, std::string_view key);
+Call log(std::string_view format);
+Call log(std::string_view format, std::string_view value);
+Call show_file(std::string_view name);
+Call ask_yes_no();
+Call exit();
+}  // namespace call
+
+// A find record as the host fills it for a file written at that DOS time.
+FindRecord find_record(std::uint16_t time_word, std::uint16_t date_word);
+
+class RecordingHost final : public Host {
+ public:
+  RecordingHost();
+
+  void print(std::string_view format) override;
+  void print(std::string_view format, std::string_view value) override;
+  void set_colour(unsigned char attribute) override;
+  int find_first(std::string_view path, unsigned attribute, FindRecord& record) override;
+  std::string read_ini_value(std::string_view path, std::string_view key, int limit) override;
+  void log(int level, std::string_view format) override;
+  void log(int level, std::string_view format, std::string_view value) override;
+  int show_file(std::string_view name, std::uint32_t flags) override;
+  unsigned char ask_yes_no(unsigned char default_answer) override;
+  void exit() override;
+  ConfigRecord config() const override { return ConfigRecord(config_bytes); }
+  UserRecord user() const override { return UserRecord(user_bytes); }
+
+  // Fills a text field without its NUL when the text fills the field.
+  void set_textfile_dir(std::string_view dir);
+  void set_system_dir(std::string_view dir);
+  void set_user_name(std::string_view name);
+  void set_call_count(std::uint32_t count);
+  void set_last_login(HostDate date, HostTime time);
+
+  const std::vector<Call>& calls() const { return calls_; }
+  // Only the print calls, formats expanded as the host would show them.
+  std::string screen() const;
+
+  std::map<std::string, FindRecord> files;
+  // (path, key) -> value; the host hands back at most the limit.
+  std::map<std::pair<std::string, std::string>, std::string> ini_values;
+  unsigned char answer = 0;
+  int show_file_result = 0;
+
+  std::array<unsigned char, PEX_CONFIG_SIZE> config_bytes{};
+  std::array<unsigned char, PEX_USER_SIZE> user_bytes{};
+
+ private:
+  std::vector<Call> calls_;
+};
+
+// A test name made of the letters and digits of a case's description.
+std::string case_name(std::string_view what);
+
+// Expands the one "%s" or "%-36s" field of format with value.
+std::string expand(std::string_view format, std::string_view value);
+
+}  // namespace kx::nd::testing

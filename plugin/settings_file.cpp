@@ -1,0 +1,27 @@
+#include "settings_file.h"
+
+#include <string>
+
+namespace kx::nd {
+namespace {
+
+// The host's key reader is told this limit for both keys; it writes up to
+// this many characters whatever the setting's own size.
+constexpr int kValueLimit = 12;
+
+}  // namespace
+
+std::optional<DisplaySettings> read_display_settings(Host& host) {
+  const std::string path = system_dir(host.config()) + "kx-ndh.ini";
+  FindRecord record{};
+  if (host.find_first(path, 0, record) != 0) {
+    host.print("Inifile nicht gefunden: %s\t", path);
+    return std::nullopt;
+  }
+  DisplaySettings settings;
+  settings.set_base_name(host.read_ini_value(path, "DisplayFile", kValueLimit));
+  settings.set_question_mode(host.read_ini_value(path, "Fragen", kValueLimit));
+  return settings;
+}
+
+}  // namespace kx::nd
