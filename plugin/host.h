@@ -1,9 +1,9 @@
 // The host as the plug-in's logic sees it. The module's entry backs it with
 // the services table the host hands over; tests back it with a recorder.
 //
-// A format is always one of the plug-in's own fixed texts; names, paths and
-// settings values only ever travel as the value of its one "%s" or "%-36s"
-// field, so a "%" in them is shown, never interpreted.
+// A format is always text of the plug-in's own making, with no "%" but its
+// one "%s" or "%-36s" field; names, paths and settings values only ever
+// travel as that field's value, so a "%" in them is shown, never interpreted.
 #pragma once
 
 #include <cstdint>

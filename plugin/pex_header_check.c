@@ -30,4 +30,4 @@ const size_t kx_c_pex_services_layout[] = {
     offsetof(PexServices, exit),
 };
 
-_Static_assert(_Generic(&pex_main, PexMainFunction: 1, default: 0), "entry matches its type");
+_Static_assert(_Generic(&pex_main, PexMainFunction : 1, default : 0), "entry matches its type");
