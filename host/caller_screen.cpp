@@ -1,0 +1,117 @@
+#include "host/caller_screen.h"
+
+#include <string>
+
+#include "host/colour.h"
+
+namespace kx::host {
+
+namespace {
+
+constexpr char kClearScreen = '\x0C';
+constexpr char kDisplayPause = '\x01';
+constexpr char kDisplayIgnored = '\x02';
+constexpr char kEndOfFile = '\x1A';
+constexpr char kPause = '\t';
+constexpr unsigned char kFirstColourByte = 0x01;
+constexpr unsigned char kLastColourByte = 0x07;
+
+}  // namespace
+
+CallerScreen::CallerScreen(CallerTerminal& terminal, bool colour)
+    : terminal_(terminal), colour_(colour) {}
+
+void CallerScreen::print(std::string_view text) {
+  std::string run;
+  auto flush = [&] {
+    if (!run.empty()) terminal_.write(run);
+    run.clear();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= kFirstColourByte && byte <= kLastColourByte) {
+      flush();
+      set_colour(byte);
+    } else if (c == kClearScreen) {
+      flush();
+      clear();
+    } else if (c == kPause) {
+      flush();
+      wait_for_enter();
+    } else if (c == '\n' && i + 1 < text.size() && text[i + 1] == '\r') {
+      // The host's line end is LF CR; terminals and files expect CR LF.
+      run += "\r\n";
+      ++i;
+    } else {
+      run += c;
+    }
+  }
+  flush();
+}
+
+bool CallerScreen::show_display_bytes(std::string_view bytes) {
+  std::string run;
+  auto flush = [&] {
+    if (!run.empty()) terminal_.write(run);
+    run.clear();
+  };
+  for (char c : bytes) {
+    if (c == kEndOfFile) {
+      flush();
+      return false;
+    }
+    if (c == kClearScreen) {
+      flush();
+      clear();
+    } else if (c == kDisplayPause) {
+      flush();
+      wait_for_enter();
+    } else if (c != kDisplayIgnored) {
+      run += c;
+    }
+  }
+  flush();
+  return true;
+}
+
+void CallerScreen::set_colour(unsigned char attribute) {
+  if (!colour_) return;
+  terminal_.write(ansi_for_attribute(attribute));
+  colour_changed_ = true;
+}
+
+void CallerScreen::clear() { terminal_.write("\x1B[2J\x1B[H"); }
+
+void CallerScreen::wait_for_enter() {
+  while (auto key = terminal_.read_key()) {
+    if (*key == '\n') return;
+  }
+}
+
+bool CallerScreen::ask_yes_no(bool default_yes) {
+  terminal_.write(" (J/N) ");
+  bool answer = default_yes;
+  for (;;) {
+    auto key = terminal_.read_key();
+    if (!key || *key == '\n') break;
+    if (*key == 'J' || *key == 'j' || *key == 'Y' || *key == 'y') {
+      answer = true;
+    } else if (*key == 'N' || *key == 'n') {
+      answer = false;
+    } else {
+      continue;
+    }
+    terminal_.drop_rest_of_line();
+    break;
+  }
+  terminal_.write(answer ? "Ja" : "Nein");
+  return answer;
+}
+
+void CallerScreen::finish() {
+  if (colour_changed_) terminal_.write("\x1B[0m");
+  colour_changed_ = false;
+}
+
+}  // namespace kx::host

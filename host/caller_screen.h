@@ -1,0 +1,44 @@
+// What the caller sees: the host's text conventions and display files turned
+// into terminal output, and the host's waits and questions.
+#pragma once
+
+#include <string_view>
+
+#include "host/caller_terminal.h"
+
+namespace kx::host {
+
+class CallerScreen {
+ public:
+  // Without colour (a caller without ANSI colours) colour changes are
+  // dropped.
+  CallerScreen(CallerTerminal& terminal, bool colour);
+
+  // Printed text: 0x01 to 0x07 set that colour on black, 0x0C clears the
+  // screen, "\n\r" ends a line, "\t" waits for Enter.
+  void print(std::string_view cp437);
+
+  // A piece of a display file: 0x0C clears the screen, 0x01 waits for Enter,
+  // 0x02 is dropped, everything else (ANSI sequences, CR LF) passes. 0x1A
+  // ends the file: returns false once it has been met.
+  bool show_display_bytes(std::string_view bytes);
+
+  // PC text attribute: low nibble foreground, high nibble background.
+  void set_colour(unsigned char attribute);
+  void clear();
+  // Returns on Enter, or at once when the caller has gone.
+  void wait_for_enter();
+  // Asks "(J/N)": J or Y is yes, N is no (either case), Enter or a caller
+  // who has gone gives default_yes. Shows the answer taken.
+  bool ask_yes_no(bool default_yes);
+
+  // Gives the terminal back in its plain colours when the run changed them.
+  void finish();
+
+ private:
+  CallerTerminal& terminal_;
+  bool colour_;
+  bool colour_changed_ = false;
+};
+
+}  // namespace kx::host

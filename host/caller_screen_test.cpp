@@ -1,0 +1,132 @@
+#include "host/caller_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/test_support.h"
+
+namespace kx::host {
+namespace {
+
+using testing::ScriptedTerminal;
+
+constexpr std::string_view kClear = "\x1B[2J\x1B[H";
+constexpr std::string_view kBlue = "\x1B[0;34;40m";
+constexpr std::string_view kGrey = "\x1B[0;37;40m";
+
+std::string printed(std::string_view text, bool colour = true) {
+  ScriptedTerminal terminal;
+  CallerScreen screen(terminal, colour);
+  screen.print(text);
+  return terminal.screen();
+}
+
+TEST(CallerScreenPrint, TurnsControlBytesIntoTerminalOutput) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"eins\n\rzwei\n\r", "eins\r\nzwei\r\n"},
+      {"\x0C"
+       "Titel",
+       std::string(kClear) + "Titel"},
+      {" \x01\xB3\x07 Name", " " + std::string(kBlue) + "\xB3" + std::string(kGrey) + " Name"},
+      {"\x03"
+       "cyan",
+       "\x1B[0;36;40mcyan"},
+      // Only LF CR is the host's line end; other line bytes pass.
+      {"a\nb\rc\r\nd", "a\nb\rc\r\nd"},
+      {"\x1B[1mfett", "\x1B[1mfett"},
+      {"f\x81r \xC4\xC4", "f\x81r \xC4\xC4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printed(c.text), c.shown);
+  EXPECT_EQ(printed("\x01"
+                    "blau\x07"
+                    "grau\x0C",
+                    false),
+            "blaugrau" + std::string(kClear));
+}
+
+TEST(CallerScreenPrint, TabWaitsForEnterAndNotForAGoneCaller) {
+  ScriptedTerminal terminal("xy\nrest");
+  CallerScreen screen(terminal, true);
+  screen.print("Weiter mit <Enter>\tdanach");
+  EXPECT_EQ(terminal.screen(), "Weiter mit <Enter>danach");
+  EXPECT_EQ(terminal.keys_left(), 4u);
+
+  ScriptedTerminal gone;
+  CallerScreen gone_screen(gone, true);
+  gone_screen.print("\teins\tzwei");
+  EXPECT_EQ(gone.screen(), "einszwei");
+  EXPECT_EQ(gone.reads_after_end(), 2);
+}
+
+TEST(CallerScreenDisplayFile, AppliesDisplayFileBytes) {
+  ScriptedTerminal terminal("\n");
+  CallerScreen screen(terminal, true);
+  EXPECT_TRUE(
+      screen.show_display_bytes("\x0C\x1B[1;37mNews\x02\r\n\x01"
+                                "Ende\r\n"));
+  EXPECT_EQ(terminal.screen(), std::string(kClear) + "\x1B[1;37mNews\r\nEnde\r\n");
+  EXPECT_EQ(terminal.keys_left(), 0u);
+}
+
+TEST(CallerScreenDisplayFile, EndOfFileByteEndsTheFile) {
+  ScriptedTerminal terminal;
+  CallerScreen screen(terminal, true);
+  EXPECT_FALSE(
+      screen.show_display_bytes("Text\r\n\x1A"
+                                "SAUCE00"));
+  EXPECT_EQ(terminal.screen(), "Text\r\n");
+}
+
+TEST(CallerScreenAsk, TakesTheAnswerOrTheDefault) {
+  struct Case {
+    const char* keys;
+    bool default_yes;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"J", false, true}, {"j", false, true}, {"Y", false, true},   {"y", false, true},
+      {"N", true, false}, {"n", true, false}, {"\n", false, false}, {"\n", true, true},
+      {"", false, false}, {"", true, true},   {"x?\n", true, true}, {"xqJ", false, true},
+  };
+  for (const Case& c : cases) {
+    ScriptedTerminal terminal(c.keys);
+    CallerScreen screen(terminal, true);
+    EXPECT_EQ(screen.ask_yes_no(c.default_yes), c.answer) << c.keys << " " << c.default_yes;
+    EXPECT_EQ(terminal.screen(), c.answer ? " (J/N) Ja" : " (J/N) Nein");
+  }
+}
+
+TEST(CallerScreenAsk, OneLineAnswersOneQuestionWhereKeysComeByLines) {
+  ScriptedTerminal lines("jawohl\nN\n", true);
+  CallerScreen line_screen(lines, true);
+  EXPECT_TRUE(line_screen.ask_yes_no(false));
+  EXPECT_FALSE(line_screen.ask_yes_no(true));
+  EXPECT_EQ(lines.keys_left(), 0u);
+
+  ScriptedTerminal keys("J\n", false);
+  CallerScreen key_screen(keys, true);
+  EXPECT_TRUE(key_screen.ask_yes_no(false));
+  EXPECT_EQ(keys.keys_left(), 1u);
+}
+
+TEST(CallerScreenFinish, ResetsColoursOnlyWhenTheyChanged) {
+  ScriptedTerminal plain;
+  CallerScreen plain_screen(plain, true);
+  plain_screen.print("Text");
+  plain_screen.finish();
+  EXPECT_EQ(plain.screen(), "Text");
+
+  ScriptedTerminal coloured;
+  CallerScreen coloured_screen(coloured, true);
+  coloured_screen.set_colour(0x19);
+  coloured_screen.finish();
+  EXPECT_EQ(coloured.screen(), "\x1B[0;1;34;44m\x1B[0m");
+}
+
+}  // namespace
+}  // namespace kx::host

@@ -1,0 +1,45 @@
+#include "host/host_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace kx::host {
+
+std::string format_log_line(std::time_t when, int level, std::string_view message) {
+  std::tm local = {};
+  localtime_r(&when, &local);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d [%d] ", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, level);
+  std::string line = stamp;
+  for (char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    line += byte < 0x20 || byte == 0x7F ? ' ' : c;
+  }
+  line += '\n';
+  return line;
+}
+
+bool HostLog::append(int level, std::string_view message) {
+  const std::string line = format_log_line(std::time(nullptr), level, message);
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    last_error_ = std::strerror(errno);
+    return false;
+  }
+  // One write per line keeps lines whole when several runs share the log.
+  const ssize_t written = ::write(fd, line.data(), line.size());
+  const int write_errno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (written != static_cast<ssize_t>(line.size()) || !closed) {
+    last_error_ = written < 0 ? std::strerror(write_errno) : "the line was not written whole";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kx::host

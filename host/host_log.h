@@ -1,0 +1,31 @@
+// The host's log: one timestamped line per entry, appended to a file.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace kx::host {
+
+// "YYYY-MM-DD HH:MM:SS [level] message" in local time, with a line end.
+// Control bytes in the message become blanks, so an entry is always one
+// line.
+std::string format_log_line(std::time_t when, int level, std::string_view message);
+
+class HostLog {
+ public:
+  explicit HostLog(std::string path) : path_(std::move(path)) {}
+
+  // Appends one line stamped with the current time; false, with the reason
+  // kept in last_error(), when the file could not take it.
+  bool append(int level, std::string_view message);
+
+  const std::string& path() const { return path_; }
+  const std::string& last_error() const { return last_error_; }
+
+ private:
+  std::string path_;
+  std::string last_error_;
+};
+
+}  // namespace kx::host

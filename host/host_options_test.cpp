@@ -1,0 +1,107 @@
+#include "host/host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kx::host {
+namespace {
+
+Result<HostOptions> parse(std::vector<const char*> words) { return parse_host_options(words); }
+
+TEST(ParseHostOptions, DefaultsNeedOnlyTheModule) {
+  auto parsed = parse({"kx-nd.so"});
+  ASSERT_TRUE(parsed) << parsed.error();
+  const HostOptions& options = parsed.value();
+  EXPECT_EQ(options.module, "kx-nd.so");
+  EXPECT_TRUE(options.module_arguments.empty());
+  EXPECT_EQ(options.textfile_dir, "./");
+  EXPECT_EQ(options.system_dir, "./");
+  EXPECT_EQ(options.user_name, kDefaultUserName);
+  EXPECT_EQ(options.call_count, 1u);
+  EXPECT_EQ(options.last_login.year, 0);
+  EXPECT_EQ(options.last_login.month, 0);
+  EXPECT_EQ(options.last_login.day, 0);
+  EXPECT_EQ(options.effective_log_path(), "./pex-host.log");
+  EXPECT_FALSE(options.ascii);
+}
+
+TEST(ParseHostOptions, TakesEveryOptionAndLeavesTheRestToTheModule) {
+  auto parsed =
+      parse({"--textfiles", "/bbs/text", "--system=/bbs/sys/", "--user", "Erika Mustermann",
+             "--calls", "4294967295", "--last-login", "2024-02-29 23:59:58", "--ascii", "--log",
+             "/tmp/x.log", "kx-nd.so", "News", "--ascii", "ASK"});
+  ASSERT_TRUE(parsed) << parsed.error();
+  const HostOptions& options = parsed.value();
+  EXPECT_EQ(options.textfile_dir, "/bbs/text/");
+  EXPECT_EQ(options.system_dir, "/bbs/sys/");
+  EXPECT_EQ(options.user_name, "Erika Mustermann");
+  EXPECT_EQ(options.call_count, 4294967295u);
+  EXPECT_EQ(options.last_login.year, 124);
+  EXPECT_EQ(options.last_login.second, 58);
+  EXPECT_TRUE(options.ascii);
+  EXPECT_EQ(options.effective_log_path(), "/tmp/x.log");
+  EXPECT_EQ(options.module, "kx-nd.so");
+  EXPECT_EQ(options.module_arguments, (std::vector<std::string>{"News", "--ascii", "ASK"}));
+
+  auto dashed = parse({"--", "-odd.so", "x"});
+  ASSERT_TRUE(dashed) << dashed.error();
+  EXPECT_EQ(dashed.value().module, "-odd.so");
+  EXPECT_EQ(parse({"--system", "/bbs/sys", "m.so"}).value().effective_log_path(),
+            "/bbs/sys/pex-host.log");
+  EXPECT_TRUE(parse({"--help"}).value().show_help);
+}
+
+TEST(ParseHostOptions, RefusesWhatItCannotUse) {
+  const std::string long_folder(PEX_CONFIG_DIR_SIZE - 1, 'd');
+  const std::vector<std::vector<const char*>> cases = {
+      {},
+      {"--ascii"},
+      {"--bogus", "m.so"},
+      {"--textfiles"},
+      {"--textfiles", "", "m.so"},
+      {"--textfiles", long_folder.c_str(), "m.so"},
+      {"--user", "", "m.so"},
+      {"--calls", "many", "m.so"},
+      {"--calls", "-1", "m.so"},
+      {"--calls", "4294967296", "m.so"},
+      {"--calls", "", "m.so"},
+      {"--last-login", "2024-02-30 10:00:00", "m.so"},
+      {"--last-login", "2024-1-01 10:00:00", "m.so"},
+      {"--last-login", "2024-01-01", "m.so"},
+      {"--log", "", "m.so"},
+  };
+  for (const auto& words : cases) {
+    auto parsed = parse(words);
+    EXPECT_FALSE(parsed) << (words.empty() ? "(nothing)" : words[0]);
+    if (!parsed) {
+      EXPECT_FALSE(parsed.error().empty());
+    }
+  }
+  // A folder that fits exactly once its '/' is added.
+  const std::string fitting(PEX_CONFIG_DIR_SIZE - 2, 'd');
+  EXPECT_TRUE(parse({"--textfiles", fitting.c_str(), "m.so"}));
+}
+
+TEST(ParseLoginStamp, TakesRealMomentsTheRecordCanHold) {
+  auto leap = parse_login_stamp("2024-02-29 23:59:59");
+  ASSERT_TRUE(leap) << leap.error();
+  EXPECT_EQ(leap.value().day, 29);
+  EXPECT_EQ(leap.value().month, 2);
+  EXPECT_EQ(leap.value().year, 124);
+  EXPECT_EQ(leap.value().hour, 23);
+  EXPECT_EQ(leap.value().minute, 59);
+  EXPECT_EQ(leap.value().second, 59);
+  EXPECT_EQ(parse_login_stamp("1900-01-01 00:00:00").value().year, 0);
+  EXPECT_EQ(parse_login_stamp("2155-12-31 00:00:00").value().year, 255);
+  for (const char* bad :
+       {"1899-12-31 23:59:59", "2156-01-01 00:00:00", "2023-02-29 12:00:00", "1900-02-29 12:00:00",
+        "2024-04-31 12:00:00", "2024-00-10 12:00:00", "2024-01-00 12:00:00", "2024-01-01 24:00:00",
+        "2024-01-01 12:60:00", "2024-01-01 12:00:60", "2024-01-01T12:00:00", "2024-01-01 12:00:0x",
+        "+024-01-01 12:00:00"}) {
+    EXPECT_FALSE(parse_login_stamp(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace kx::host

@@ -1,0 +1,109 @@
+#include "host/host_run.h"
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "host/caller_screen.h"
+#include "host/host_log.h"
+#include "host/host_session.h"
+#include "host/module_loader.h"
+#include "host/pex_records.h"
+#include "host/services_table.h"
+
+namespace kx::host {
+
+namespace {
+
+constexpr int kAbiRefused = -1;
+
+bool readable_folder(const std::string& folder, std::string_view what, std::ostream& errors) {
+  DIR* directory = opendir(folder.c_str());
+  if (directory == nullptr) {
+    errors << "pex-host: cannot read the " << what << " folder " << folder << ": "
+           << std::strerror(errno) << '\n';
+    return false;
+  }
+  closedir(directory);
+  return true;
+}
+
+// The module's argument list: argv[0] the module path, then the arguments,
+// then a null entry; the module may change the texts in place.
+class ArgumentList {
+ public:
+  ArgumentList(const std::string& module, const std::vector<std::string>& arguments) {
+    texts_.emplace_back(module.begin(), module.end());
+    for (const auto& argument : arguments) texts_.emplace_back(argument.begin(), argument.end());
+    for (auto& text : texts_) {
+      text.push_back('\0');
+      pointers_.push_back(text.data());
+    }
+    pointers_.push_back(nullptr);
+  }
+  int count() const { return static_cast<int>(texts_.size()); }
+  char** values() { return pointers_.data(); }
+
+ private:
+  std::vector<std::vector<char>> texts_;
+  std::vector<char*> pointers_;
+};
+
+}  // namespace
+
+int run_host(const HostOptions& options, const UserSource& users, CallerTerminal& terminal,
+             std::ostream& errors) {
+  if (!readable_folder(options.textfile_dir, "text-file", errors) ||
+      !readable_folder(options.system_dir, "system", errors)) {
+    return kExitNotStarted;
+  }
+  auto caller = users.caller();
+  if (!caller) {
+    errors << "pex-host: " << caller.error() << '\n';
+    return kExitNotStarted;
+  }
+  auto module = LoadedModule::load(options.module);
+  if (!module) {
+    errors << "pex-host: " << module.error() << '\n';
+    return kExitNotStarted;
+  }
+
+  ConfigRecord config = make_config_record(options.textfile_dir, options.system_dir);
+  UserRecord user = make_user_record(caller.value());
+  CallerScreen screen(terminal, !options.ascii);
+  HostLog log(options.effective_log_path());
+  HostSession session(screen, log, options.textfile_dir, options.ascii);
+  ArgumentList arguments(options.module, options.module_arguments);
+  const PexHost host = {PEX_ABI_VERSION, &host_services(), config.data(), user.data()};
+  int result;
+  {
+    ActiveSession active(session);
+    result = module.value().entry()(&host, arguments.count(), arguments.values());
+  }
+  screen.finish();
+
+  int status = kExitRan;
+  if (result == kAbiRefused) {
+    errors << "pex-host: module " << options.module << " refused interface version "
+           << PEX_ABI_VERSION << " (it returned -1)\n";
+    status = kExitModuleFailed;
+  } else if (result != 0) {
+    errors << "pex-host: module " << options.module << " returned " << result << '\n';
+    status = kExitModuleFailed;
+  }
+  if (session.calls_after_exit() > 0) {
+    errors << "pex-host: module " << options.module << " called the host "
+           << session.calls_after_exit() << " time(s) after exit; the calls were ignored\n";
+  }
+  if (session.lost_log_lines() > 0) {
+    errors << "pex-host: " << session.lost_log_lines()
+           << " line(s) could not be written to the log " << session.log_path() << ": "
+           << session.log_error() << '\n';
+    status = kExitModuleFailed;
+  }
+  return status;
+}
+
+}  // namespace kx::host

@@ -1,0 +1,23 @@
+// One run of a module for one caller, from the checks before the start to
+// the exit status.
+#pragma once
+
+#include <ostream>
+
+#include "host/caller_terminal.h"
+#include "host/host_options.h"
+#include "host/user_source.h"
+
+namespace kx::host {
+
+inline constexpr int kExitRan = 0;
+inline constexpr int kExitModuleFailed = 1;
+inline constexpr int kExitNotStarted = 2;
+
+// Checks the folders, the caller's record and the module before anything
+// reaches the caller; then runs the module on terminal. Messages for the
+// sysop go to errors. Returns the exit status.
+int run_host(const HostOptions& options, const UserSource& users, CallerTerminal& terminal,
+             std::ostream& errors);
+
+}  // namespace kx::host

@@ -1,0 +1,111 @@
+#include "host/host_session.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/file_lookup.h"
+#include "host/find_record.h"
+#include "host/ini_reader.h"
+
+namespace kx::host {
+
+namespace {
+
+// Room for the extension within a file name of the folder.
+constexpr std::size_t kMaxDisplayNameLength = 250;
+constexpr std::size_t kReadChunk = 4096;
+
+struct Descriptor {
+  explicit Descriptor(int value) : fd(value) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int fd;
+};
+
+}  // namespace
+
+bool is_plain_display_name(std::string_view name) {
+  return !name.empty() && name.size() <= kMaxDisplayNameLength &&
+         name.find_first_of("/\\") == std::string_view::npos &&
+         name.find("..") == std::string_view::npos;
+}
+
+HostSession::HostSession(CallerScreen& screen, HostLog& log, std::string textfile_dir, bool ascii)
+    : screen_(screen), log_(log), textfile_dir_(std::move(textfile_dir)), ascii_(ascii) {}
+
+bool HostSession::accepting() {
+  if (ended_) ++calls_after_exit_;
+  return !ended_;
+}
+
+void HostSession::print(std::string_view text) {
+  if (accepting()) screen_.print(text);
+}
+
+void HostSession::set_colour(unsigned char attribute) {
+  if (accepting()) screen_.set_colour(attribute);
+}
+
+int HostSession::find_first(std::string_view path, unsigned char* record) {
+  if (!accepting() || record == nullptr) return kNoMatch;
+  auto found = find_path_ignoring_case(path);
+  if (!found) return kNoMatch;
+  fill_find_record(found->name, found->info, record);
+  return 0;
+}
+
+void HostSession::read_ini_value(std::string_view path, std::string_view key, char* destination,
+                                 int limit) {
+  if (!accepting()) {
+    copy_bounded("", destination, limit);
+    return;
+  }
+  copy_bounded(read_ini_key(path, key).value_or(""), destination, limit);
+}
+
+void HostSession::log(int level, std::string_view message) {
+  if (accepting() && !log_.append(level, message)) ++lost_log_lines_;
+}
+
+int HostSession::show_file(std::string_view name) {
+  if (!accepting() || !is_plain_display_name(name)) return kNotShown;
+  const std::string base(name);
+  std::optional<FoundFile> found;
+  if (!ascii_) found = find_file_ignoring_case(textfile_dir_, base + ".ans");
+  if (!found) found = find_file_ignoring_case(textfile_dir_, base + ".asc");
+  if (!found) return kNotShown;
+  return show_display_file(found->path);
+}
+
+int HostSession::show_display_file(const std::string& path) {
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat info;
+  if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return kNotShown;
+  char chunk[kReadChunk];
+  for (;;) {
+    const ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+    if (got == 0) return 0;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return kNotShown;
+    }
+    if (!screen_.show_display_bytes({chunk, static_cast<std::size_t>(got)})) return 0;
+  }
+}
+
+bool HostSession::ask_yes_no(bool default_yes) {
+  if (!accepting()) return default_yes;
+  return screen_.ask_yes_no(default_yes);
+}
+
+void HostSession::exit() {
+  if (accepting()) ended_ = true;
+}
+
+}  // namespace kx::host

@@ -1,0 +1,66 @@
+// The host's services for one run of a module, in C++ terms. Everything a
+// module hands over is untrusted: texts arrive already bounded, and the
+// session checks names and sizes itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/caller_screen.h"
+#include "host/host_log.h"
+
+namespace kx::host {
+
+// The value find_first gives when nothing matches (DOS: no more files).
+inline constexpr int kNoMatch = 18;
+// The value show_file gives when it showed nothing.
+inline constexpr int kNotShown = 1;
+
+class HostSession {
+ public:
+  // textfile_dir ends in '/'. ascii: the caller gets .asc display files.
+  HostSession(CallerScreen& screen, HostLog& log, std::string textfile_dir, bool ascii);
+
+  void print(std::string_view text);
+  void set_colour(unsigned char attribute);
+  // 0 and record filled when path names a regular file (its last part
+  // matched ignoring letter case); kNoMatch otherwise.
+  int find_first(std::string_view path, unsigned char* record);
+  // destination holds limit + 1 bytes; a missing file or key gives "".
+  void read_ini_value(std::string_view path, std::string_view key, char* destination, int limit);
+  void log(int level, std::string_view message);
+  // Shows name.ans (or name.asc for an ASCII caller, or when only that
+  // exists) from the text-file folder: 0 when shown, kNotShown when there is
+  // no such file or name is no plain file name.
+  int show_file(std::string_view name);
+  bool ask_yes_no(bool default_yes);
+  // Ends the run: every later call is ignored and counted.
+  void exit();
+
+  bool ended() const { return ended_; }
+  int calls_after_exit() const { return calls_after_exit_; }
+  // Lines the log could not take, and why the last one failed.
+  int lost_log_lines() const { return lost_log_lines_; }
+  const std::string& log_error() const { return log_.last_error(); }
+  const std::string& log_path() const { return log_.path(); }
+
+ private:
+  // False, counting the call, once the run has ended.
+  bool accepting();
+  int show_display_file(const std::string& path);
+
+  CallerScreen& screen_;
+  HostLog& log_;
+  std::string textfile_dir_;
+  bool ascii_;
+  bool ended_ = false;
+  int calls_after_exit_ = 0;
+  int lost_log_lines_ = 0;
+};
+
+// True when name may be shown from the text-file folder: not empty, no
+// folder part ('/' or '\'), no "..".
+bool is_plain_display_name(std::string_view name);
+
+}  // namespace kx::host

@@ -1,0 +1,174 @@
+#include "host/host_session.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+
+#include "host/test_support.h"
+#include "plugin/pex.h"
+
+namespace kx::host {
+namespace {
+
+using testing::ScopedTimeZone;
+using testing::ScratchFolder;
+using testing::ScriptedTerminal;
+
+// A session over a scratch text-file folder (inside a parent folder, to
+// have somewhere outside it), with a scripted caller.
+struct SessionFixture {
+  explicit SessionFixture(std::string keys = "", bool ascii = false)
+      : terminal(std::move(keys)),
+        screen(terminal, !ascii),
+        log(parent.folder() + "pex-host.log"),
+        session(screen, log, textfiles(), ascii) {
+    std::filesystem::create_directory(parent.path() / "text");
+  }
+  std::string textfiles() const { return parent.folder() + "text/"; }
+  std::filesystem::path file(const std::string& name) const {
+    return parent.path() / "text" / name;
+  }
+
+  ScratchFolder parent;
+  ScriptedTerminal terminal;
+  CallerScreen screen;
+  HostLog log;
+  HostSession session;
+};
+
+TEST(HostSessionFindFirst, FillsTheRecordForAFileFoundIgnoringCase) {
+  ScopedTimeZone zone("UTC");
+  SessionFixture fixture;
+  testing::write_file(fixture.file("News.Asc"), "0123456789");
+  testing::set_file_time(fixture.file("News.Asc"), testing::utc_time(1994, 11, 22, 18, 30, 44));
+  std::array<unsigned char, PEX_FIND_RECORD_SIZE> record;
+  record.fill(0xEE);
+  ASSERT_EQ(fixture.session.find_first(fixture.textfiles() + "News.asc", record.data()), 0);
+  EXPECT_EQ(record[PEX_FIND_TIME] | (record[PEX_FIND_TIME + 1] << 8), 0x93D6);
+  EXPECT_EQ(record[PEX_FIND_DATE] | (record[PEX_FIND_DATE + 1] << 8), 0x1D76);
+  EXPECT_EQ(record[PEX_FIND_SIZE], 10);
+  EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + PEX_FIND_NAME), "News.Asc");
+
+  record.fill(0xEE);
+  EXPECT_EQ(fixture.session.find_first(fixture.textfiles() + "News.ans", record.data()), kNoMatch);
+  EXPECT_EQ(fixture.session.find_first(fixture.textfiles(), record.data()), kNoMatch);
+  EXPECT_EQ(fixture.session.find_first(fixture.textfiles() + "News.asc", nullptr), kNoMatch);
+  EXPECT_EQ(record[0], 0xEE);
+  EXPECT_TRUE(fixture.terminal.screen().empty());
+}
+
+TEST(HostSessionReadIniValue, LeavesAnEmptyTextForWhatIsMissing) {
+  SessionFixture fixture;
+  testing::write_file(fixture.file("KX-NDH.INI"), "DisplayFile = AVeryLongBaseName\nFragen=ask\n");
+  const std::string path = fixture.textfiles() + "kx-ndh.ini";
+  struct Case {
+    std::string path;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {path, "DisplayFile", "AVeryLongBas"},
+      {path, "Fragen", "ask"},
+      {path, "Missing", ""},
+      {fixture.textfiles() + "other.ini", "Fragen", ""},
+  };
+  for (const Case& c : cases) {
+    std::array<char, 14> value;
+    value.fill('#');
+    fixture.session.read_ini_value(c.path, c.key, value.data(), 12);
+    EXPECT_STREQ(value.data(), c.value) << c.key;
+    EXPECT_EQ(value[13], '#');
+  }
+}
+
+TEST(HostSessionShowFile, PicksTheVariantForTheCaller) {
+  struct Case {
+    bool ans, asc, ascii;
+    int result;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {true, true, false, 0, "ANSI"},       {true, true, true, 0, "ASCII"},
+      {false, true, false, 0, "ASCII"},     {false, true, true, 0, "ASCII"},
+      {true, false, false, 0, "ANSI"},      {true, false, true, kNotShown, ""},
+      {false, false, false, kNotShown, ""},
+  };
+  for (const Case& c : cases) {
+    SessionFixture fixture("", c.ascii);
+    if (c.ans) testing::write_file(fixture.file("News.Ans"), "ANSI");
+    if (c.asc) testing::write_file(fixture.file("News.Asc"), "ASCII");
+    EXPECT_EQ(fixture.session.show_file("News"), c.result) << c.ans << c.asc << c.ascii;
+    EXPECT_EQ(fixture.terminal.screen(), c.shown) << c.ans << c.asc << c.ascii;
+  }
+}
+
+TEST(HostSessionShowFile, ShowsTheFileThroughTheDisplayConventions) {
+  SessionFixture fixture("\n");
+  testing::write_file(fixture.file("News.ans"),
+                      "\x0C\x1B[1;37mNeu\x02\r\n\xC4\xC4\r\nWeiter \x01\r\n\x1A"
+                      "SAUCE");
+  EXPECT_EQ(fixture.session.show_file("News"), 0);
+  EXPECT_EQ(fixture.terminal.screen(), "\x1B[2J\x1B[H\x1B[1;37mNeu\r\n\xC4\xC4\r\nWeiter \r\n");
+  EXPECT_EQ(fixture.terminal.keys_left(), 0u);
+}
+
+TEST(HostSessionShowFile, RefusesNamesThatReachOutsideTheFolder) {
+  SessionFixture fixture;
+  testing::write_file(fixture.parent.path() / "secret.ans", "SECRET");
+  std::filesystem::create_directory(fixture.file("sub"));
+  testing::write_file(fixture.file("sub") / "inner.ans", "INNER");
+  for (const char* name :
+       {"../secret", "..", "sub/inner", "sub\\inner", "", "x..y", "/etc/passwd"}) {
+    EXPECT_EQ(fixture.session.show_file(name), kNotShown) << name;
+    EXPECT_FALSE(is_plain_display_name(name)) << name;
+  }
+  EXPECT_TRUE(fixture.terminal.screen().empty());
+  EXPECT_TRUE(is_plain_display_name("News"));
+  EXPECT_TRUE(is_plain_display_name("news.v2"));
+}
+
+TEST(HostSessionLog, AppendsToTheLogAndCountsLostLines) {
+  SessionFixture fixture;
+  fixture.session.log(0, "KX-ND : Unable to find file News.a??. Program abortet.");
+  EXPECT_NE(testing::read_file(fixture.parent.path() / "pex-host.log")
+                .find("[0] KX-ND : Unable to find file News.a??. Program abortet.\n"),
+            std::string::npos);
+  EXPECT_EQ(fixture.session.lost_log_lines(), 0);
+
+  ScriptedTerminal terminal;
+  CallerScreen screen(terminal, true);
+  HostLog broken("/dev/full");
+  HostSession session(screen, broken, "./", false);
+  session.log(0, "lost");
+  EXPECT_EQ(session.lost_log_lines(), 1);
+  EXPECT_FALSE(session.log_error().empty());
+}
+
+TEST(HostSessionExit, IgnoresEveryCallAfterExit) {
+  SessionFixture fixture("J\n");
+  testing::write_file(fixture.file("News.Ans"), "ANSI");
+  fixture.session.print("vorher");
+  fixture.session.exit();
+  fixture.session.print("danach");
+  fixture.session.set_colour(0x07);
+  fixture.session.log(0, "danach");
+  std::array<unsigned char, PEX_FIND_RECORD_SIZE> record;
+  EXPECT_EQ(fixture.session.find_first(fixture.textfiles() + "News.Ans", record.data()), kNoMatch);
+  EXPECT_EQ(fixture.session.show_file("News"), kNotShown);
+  EXPECT_FALSE(fixture.session.ask_yes_no(false));
+  std::array<char, 4> value = {'#', '#', '#', '#'};
+  fixture.session.read_ini_value(fixture.textfiles() + "x.ini", "Key", value.data(), 2);
+  EXPECT_EQ(value[0], '\0');
+  fixture.session.exit();
+
+  EXPECT_TRUE(fixture.session.ended());
+  EXPECT_EQ(fixture.session.calls_after_exit(), 8);
+  EXPECT_EQ(fixture.terminal.screen(), "vorher");
+  EXPECT_EQ(fixture.terminal.keys_left(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(fixture.parent.path() / "pex-host.log"));
+}
+
+}  // namespace
+}  // namespace kx::host

@@ -1,0 +1,30 @@
+// Where the current caller's record comes from: pex-host's options now, a
+// BBS's drop file when the host serves a caller on a line.
+#pragma once
+
+#include "host/host_options.h"
+#include "host/pex_records.h"
+#include "host/result.h"
+
+namespace kx::host {
+
+class UserSource {
+ public:
+  virtual ~UserSource() = default;
+  virtual Result<CallerProfile> caller() const = 0;
+};
+
+// The caller that the sysop describes with --user, --calls and
+// --last-login. A name typed on a UTF-8 terminal is turned into CP437.
+class OptionsUserSource final : public UserSource {
+ public:
+  OptionsUserSource(const HostOptions& options, bool names_in_utf8)
+      : options_(options), names_in_utf8_(names_in_utf8) {}
+  Result<CallerProfile> caller() const override;
+
+ private:
+  const HostOptions& options_;
+  bool names_in_utf8_;
+};
+
+}  // namespace kx::host
