@@ -4,6 +4,7 @@
 BUILD ?= build
 SAN_BUILD ?= build/sanitize
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all build demo test test-plain test-sanitize bench format clean
 
