@@ -21,10 +21,16 @@ constexpr unsigned char kLastColourByte = 0x07;
 CallerScreen::CallerScreen(CallerTerminal& terminal, bool colour)
     : terminal_(terminal), colour_(colour) {}
 
+void CallerScreen::emit(std::string_view text) {
+  if (text.empty()) return;
+  terminal_.write(text);
+  line_open_ = text.back() != '\n';
+}
+
 void CallerScreen::print(std::string_view text) {
   std::string run;
   auto flush = [&] {
-    if (!run.empty()) terminal_.write(run);
+    if (!run.empty()) emit(run);
     run.clear();
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -53,7 +59,7 @@ void CallerScreen::print(std::string_view text) {
 bool CallerScreen::show_display_bytes(std::string_view bytes) {
   std::string run;
   auto flush = [&] {
-    if (!run.empty()) terminal_.write(run);
+    if (!run.empty()) emit(run);
     run.clear();
   };
   for (char c : bytes) {
@@ -81,7 +87,10 @@ void CallerScreen::set_colour(unsigned char attribute) {
   colour_changed_ = true;
 }
 
-void CallerScreen::clear() { terminal_.write("\x1B[2J\x1B[H"); }
+void CallerScreen::clear() {
+  terminal_.write("\x1B[2J\x1B[H");
+  line_open_ = false;
+}
 
 void CallerScreen::wait_for_enter() {
   while (auto key = terminal_.read_key()) {
@@ -90,7 +99,7 @@ void CallerScreen::wait_for_enter() {
 }
 
 bool CallerScreen::ask_yes_no(bool default_yes) {
-  terminal_.write(" (J/N) ");
+  emit(" (J/N) ");
   bool answer = default_yes;
   for (;;) {
     auto key = terminal_.read_key();
@@ -105,13 +114,15 @@ bool CallerScreen::ask_yes_no(bool default_yes) {
     terminal_.drop_rest_of_line();
     break;
   }
-  terminal_.write(answer ? "Ja" : "Nein");
+  emit(answer ? "Ja" : "Nein");
   return answer;
 }
 
 void CallerScreen::finish() {
   if (colour_changed_) terminal_.write("\x1B[0m");
   colour_changed_ = false;
+  if (line_open_) terminal_.write("\r\n");
+  line_open_ = false;
 }
 
 }  // namespace kx::host

@@ -32,13 +32,18 @@ class CallerScreen {
   // who has gone gives default_yes. Shows the answer taken.
   bool ask_yes_no(bool default_yes);
 
-  // Gives the terminal back in its plain colours when the run changed them.
+  // Gives the terminal back in its plain colours when the run changed them,
+  // with the cursor at the start of a line.
   void finish();
 
  private:
+  // Text for the caller; remembers whether it left a line open.
+  void emit(std::string_view text);
+
   CallerTerminal& terminal_;
   bool colour_;
   bool colour_changed_ = false;
+  bool line_open_ = false;
 };
 
 }  // namespace kx::host

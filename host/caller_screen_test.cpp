@@ -114,18 +114,30 @@ TEST(CallerScreenAsk, OneLineAnswersOneQuestionWhereKeysComeByLines) {
   EXPECT_EQ(keys.keys_left(), 1u);
 }
 
-TEST(CallerScreenFinish, ResetsColoursOnlyWhenTheyChanged) {
-  ScriptedTerminal plain;
-  CallerScreen plain_screen(plain, true);
-  plain_screen.print("Text");
-  plain_screen.finish();
-  EXPECT_EQ(plain.screen(), "Text");
-
-  ScriptedTerminal coloured;
-  CallerScreen coloured_screen(coloured, true);
-  coloured_screen.set_colour(0x19);
-  coloured_screen.finish();
-  EXPECT_EQ(coloured.screen(), "\x1B[0;1;34;44m\x1B[0m");
+TEST(CallerScreenFinish, LeavesPlainColoursAndAFreshLine) {
+  struct Case {
+    const char* printed;
+    const char* screen;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"Text\n\r", "Text\r\n"},
+      {"Text", "Text\r\n"},
+      {"\x03"
+       "Text\n\r",
+       "\x1B[0;36;40mText\r\n\x1B[0m"},
+      {"\x03"
+       "Text",
+       "\x1B[0;36;40mText\x1B[0m\r\n"},
+      {"Text\x0C", "Text\x1B[2J\x1B[H"},
+  };
+  for (const Case& c : cases) {
+    ScriptedTerminal terminal;
+    CallerScreen screen(terminal, true);
+    screen.print(c.printed);
+    screen.finish();
+    EXPECT_EQ(terminal.screen(), c.screen) << c.printed;
+  }
 }
 
 }  // namespace

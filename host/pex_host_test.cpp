@@ -61,7 +61,7 @@ TEST(PexHost, HandsTheModuleItsRecordsAndEveryService) {
        "\x1B[1mANSI-Datei\nshow: r=0\n", "show-outside: r=1\n", "pause after-pause\n", " (J/N) Ja",
        "ask-no-default: r=1\n", " (J/N) Ja", "ask-yes-default: r=1\n"});
   // The run leaves the terminal in its plain colours.
-  EXPECT_TRUE(run.output.ends_with("\x1B[0m")) << run.output;
+  EXPECT_TRUE(run.output.ends_with("ask-yes-default: r=1\r\n\x1B[0m")) << run.output;
   const std::string log = testing::read_file(folders.log());
   EXPECT_NE(log.find("[0] probe log entry forged\n"), std::string::npos) << log;
 }
