@@ -34,9 +34,16 @@ bool HostLog::append(int level, std::string_view message) {
   // One write per line keeps lines whole when several runs share the log.
   const ssize_t written = ::write(fd, line.data(), line.size());
   const int write_errno = errno;
-  const bool closed = ::close(fd) == 0;
-  if (written != static_cast<ssize_t>(line.size()) || !closed) {
-    last_error_ = written < 0 ? std::strerror(write_errno) : "the line was not written whole";
+  if (::close(fd) != 0 && written >= 0) {
+    last_error_ = std::strerror(errno);
+    return false;
+  }
+  if (written < 0) {
+    last_error_ = std::strerror(write_errno);
+    return false;
+  }
+  if (written != static_cast<ssize_t>(line.size())) {
+    last_error_ = "the line was cut short";
     return false;
   }
   return true;

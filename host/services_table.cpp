@@ -39,8 +39,7 @@ int service_find_first(const char* path, unsigned /*attribute*/, unsigned char* 
 }
 
 void service_read_ini_value(const char* path, const char* key, char* destination, int limit) {
-  if (g_active == nullptr) return;
-  if (path == nullptr || key == nullptr) {
+  if (g_active == nullptr || path == nullptr || key == nullptr) {
     copy_bounded("", destination, limit);
     return;
   }

@@ -1,6 +1,5 @@
 #include "host/text_format.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace kx::host {
