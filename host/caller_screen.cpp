@@ -13,6 +13,7 @@ constexpr char kDisplayPause = '\x01';
 constexpr char kDisplayIgnored = '\x02';
 constexpr char kEndOfFile = '\x1A';
 constexpr char kPause = '\t';
+constexpr std::string_view kAnsiClear = "\x1B[2J";
 constexpr unsigned char kFirstColourByte = 0x01;
 constexpr unsigned char kLastColourByte = 0x07;
 
@@ -75,6 +76,13 @@ bool CallerScreen::show_display_bytes(std::string_view bytes) {
       wait_for_enter();
     } else if (c != kDisplayIgnored) {
       run += c;
+      // Display files are made for DOS terminals, where "\x1B[2J" also homes
+      // the cursor; most terminals leave it where it was.
+      clear_match_ = c == kAnsiClear[clear_match_] ? clear_match_ + 1 : (c == kAnsiClear[0]);
+      if (clear_match_ == kAnsiClear.size()) {
+        run += "\x1B[H";
+        clear_match_ = 0;
+      }
     }
   }
   flush();

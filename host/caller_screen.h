@@ -2,6 +2,7 @@
 // into terminal output, and the host's waits and questions.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "host/caller_terminal.h"
@@ -44,6 +45,8 @@ class CallerScreen {
   bool colour_;
   bool colour_changed_ = false;
   bool line_open_ = false;
+  // How much of an ANSI clear-screen the display bytes so far end in.
+  std::size_t clear_match_ = 0;
 };
 
 }  // namespace kx::host

@@ -73,6 +73,15 @@ TEST(CallerScreenDisplayFile, AppliesDisplayFileBytes) {
   EXPECT_EQ(terminal.keys_left(), 0u);
 }
 
+TEST(CallerScreenDisplayFile, AnAnsiClearAlsoHomesTheCursor) {
+  ScriptedTerminal terminal;
+  CallerScreen screen(terminal, true);
+  // Split between two pieces of the file, as a read may cut it.
+  EXPECT_TRUE(screen.show_display_bytes("\x1B[40m\x1B[2"));
+  EXPECT_TRUE(screen.show_display_bytes("J\x1B[1;34mTop\x1B\x1B[2J"));
+  EXPECT_EQ(terminal.screen(), "\x1B[40m\x1B[2J\x1B[H\x1B[1;34mTop\x1B\x1B[2J\x1B[H");
+}
+
 TEST(CallerScreenDisplayFile, EndOfFileByteEndsTheFile) {
   ScriptedTerminal terminal;
   CallerScreen screen(terminal, true);

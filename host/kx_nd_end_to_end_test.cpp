@@ -95,7 +95,7 @@ TEST(KxNdThroughPexHost, NewsShowsTitleScreenThenWaitsThenShowsTheBulletin) {
   EXPECT_TRUE(host.stays_quiet(300ms)) << "the bulletin's last line waits for Enter";
   host.send("\n");
   EXPECT_EQ(host.wait_exit(10s), 0) << host.errors();
-  expect_in_order(host.output(), {"Weiter mit <Enter>", "\x1B[2J\x1B[1;37mKX-TEST ANSI\r\n",
+  expect_in_order(host.output(), {"Weiter mit <Enter>", "\x1B[2J\x1B[H\x1B[1;37mKX-TEST ANSI\r\n",
                                   "\x1B[0;36mZeile mit \x84\r\n", "Ende der News \r\n"});
   EXPECT_EQ(host.output().find("KX-TEST ASCII"), std::string::npos);
   EXPECT_EQ(host.errors(), "");
