@@ -25,5 +25,6 @@ printf '\033[0m\n'
 
 if [ -x "$bin/pex-host" ] && [ -f "$bin/kx-nd.so" ] && [ -f "$root/host/demo-caller.sh" ]; then
   echo "== A caller logs in: pex-host with kx-nd.so"
+  if [ -t 0 ]; then read -rp "Press Enter to log in as Erika Mustermann... "; fi
   bash "$root/host/demo-caller.sh" "$build" "$demo"
 fi
