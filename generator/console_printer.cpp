@@ -5,20 +5,9 @@
 
 #include <cerrno>
 
-#include "file_system.h"
+#include "disk_file_system.h"
 
 namespace kx {
-
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == ENOSPC ? kDiskFull : errno;
-    if (n == 0) return kDiskFull;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
 
 TerminalPrinter::TerminalPrinter(int fd, int rows, std::chrono::milliseconds interval)
     : fd_(fd),

@@ -57,7 +57,4 @@ struct ConsoleOutput {
 };
 ConsoleOutput make_console_output(int fd);
 
-// Writes all of bytes; 0 or the error number (101 for a full disk).
-int write_all(int fd, std::string_view bytes);
-
 }  // namespace kx

@@ -100,16 +100,7 @@ class DiskOutputFile final : public OutputFile {
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
 
-  int write_all(std::string_view bytes) {
-    while (!bytes.empty()) {
-      ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errno == ENOSPC ? kDiskFull : errno;
-      if (n == 0) return kDiskFull;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-  }
+  int write_all(std::string_view bytes) { return kx::write_all(fd_.get(), bytes); }
 
   Descriptor fd_;
   std::string buffer_;
@@ -121,6 +112,17 @@ bool entry_exists(const std::string& name) {
 }
 
 }  // namespace
+
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == ENOSPC ? kDiskFull : errno;
+    if (n == 0) return kDiskFull;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
 
 std::string resolve_dos_name(std::string_view name) {
   std::string wanted(name);

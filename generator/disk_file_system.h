@@ -20,4 +20,7 @@ class DiskFileSystem final : public FileSystem {
 // itself when there is none.
 std::string resolve_dos_name(std::string_view name);
 
+// Writes all of bytes to fd; 0 or the error number (101 for a full disk).
+int write_all(int fd, std::string_view bytes);
+
 }  // namespace kx
