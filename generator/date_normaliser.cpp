@@ -1,7 +1,92 @@
 #include "date_normaliser.h"
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
 namespace kx {
 
-Line normalise_date(std::string_view date_line) { return Line{date_line}; }
+namespace {
+
+// Tried in this order, each over the whole searched text: a "/" anywhere
+// wins over an earlier "." or space.
+constexpr std::array<char, 3> kSeparators = {'/', '.', ' '};
+
+constexpr std::string_view kFallbackDate = "29 Feb 60";
+
+// Code page 437: "M\x84r" is "Mär".
+constexpr std::array<std::string_view, 12> kMonthNames = {
+    "Jan", "Feb", "M\x84r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+
+std::size_t find_separator(std::string_view text, std::size_t from) {
+  for (char separator : kSeparators) {
+    std::size_t at = text.find(separator, from);
+    if (at != std::string_view::npos) return at;
+  }
+  return std::string_view::npos;
+}
+
+std::optional<int> hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return std::nullopt;
+}
+
+// The low byte of the integer the whole text spells: an optional sign, then
+// decimal digits (signed 32-bit range) or "$" and hexadecimal digits (32 bits).
+std::optional<std::uint8_t> month_number(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  bool hex = !text.empty() && text.front() == '$';
+  if (hex) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+
+  const std::uint64_t base = hex ? 16 : 10;
+  const std::uint64_t limit = hex ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
+  std::uint64_t value = 0;
+  for (char c : text) {
+    std::optional<int> digit = hex_digit(c);
+    if (!digit || static_cast<std::uint64_t>(*digit) >= base) return std::nullopt;
+    value = value * base + static_cast<std::uint64_t>(*digit);
+    if (value > limit) return std::nullopt;
+  }
+  // Two's complement low byte: the value modulo 256, negative values included.
+  auto low = static_cast<std::uint32_t>(value);
+  if (negative) low = 0u - low;
+  return static_cast<std::uint8_t>(low);
+}
+
+}  // namespace
+
+Line normalise_date(std::string_view date_line) {
+  const std::string_view text = date_line.substr(0, Line::capacity);
+  const std::size_t first = find_separator(text, 0);
+  if (first == std::string_view::npos) return Line{kFallbackDate};
+
+  // The second separator is looked for only behind the first one, so a
+  // mixed line such as "12 05.94" never hands back text from before the
+  // first separator.
+  const std::size_t second = find_separator(text, first + 1);
+
+  Line result{text.substr(0, first)};
+  result.push_back(' ');
+
+  std::string_view month = text.substr(
+      first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
+  month.remove_prefix(std::min(month.find_first_not_of(' '), month.size()));
+  if (std::optional<std::uint8_t> number = month_number(month);
+      number && *number >= 1 && *number <= kMonthNames.size()) {
+    month = kMonthNames[*number - 1];
+  }
+  result.append(month);
+  result.push_back(' ');
+
+  if (second != std::string_view::npos) result.append(text.substr(second + 1));
+  return result;
+}
 
 }  // namespace kx
