@@ -137,22 +137,36 @@ class WorkingLine {
   CharClass colour_unbounded(CharClass current, const ClassCodes& codes) {
     const char* next = next_;
     char* to = text_ + done_;
-    while (next != end_) {
+    // Each character adds at most a code and itself, so the limits are
+    // checked once for as many characters as surely stay within them.
+    constexpr std::size_t kMostAdded = ColourCode::capacity + 1;
+    for (;;) {
       const auto done = static_cast<std::size_t>(to - text_);
-      if (done + ColourCode::capacity + 1 >= kFlushPosition ||
-          done + ColourCode::capacity + static_cast<std::size_t>(end_ - next) > Line::capacity) {
+      const auto rest = static_cast<std::size_t>(end_ - next);
+      if (rest == 0 || done + kMostAdded >= kFlushPosition ||
+          done + ColourCode::capacity + rest > Line::capacity) {
         break;
       }
-      const char c = *next;
-      const CharClass cls = kClassOf[static_cast<unsigned char>(c)];
-      if (cls == CharClass::MarkerStart) break;
-      const CharClass now = cls == CharClass::None ? current : cls;
-      const CodeBlock& code = codes.block(now);
-      std::memcpy(to, code.text.data(), CodeBlock::kSize);
-      to += code.size & (std::size_t{0} - static_cast<std::size_t>(now != current));
-      current = now;
-      *to++ = c;
-      ++next;
+      const std::size_t before_flush = (kFlushPosition - 1 - done) / kMostAdded;
+      const std::size_t before_limit = (Line::capacity - done - rest) / ColourCode::capacity;
+      const char* stop =
+          next + std::max<std::size_t>(1, std::min({rest, before_flush, before_limit}));
+      while (next != stop) {
+        const char c = *next;
+        const CharClass cls = kClassOf[static_cast<unsigned char>(c)];
+        if (cls == CharClass::MarkerStart) {
+          done_ = static_cast<std::size_t>(to - text_);
+          next_ = next;
+          return current;
+        }
+        const CharClass now = cls == CharClass::None ? current : cls;
+        const CodeBlock& code = codes.block(now);
+        std::memcpy(to, code.text.data(), CodeBlock::kSize);
+        to += code.size & (std::size_t{0} - static_cast<std::size_t>(now != current));
+        current = now;
+        *to++ = c;
+        ++next;
+      }
     }
     done_ = static_cast<std::size_t>(to - text_);
     next_ = next;

@@ -12,7 +12,6 @@ void write_topic_start(const ColourSettings& colours, TextSink& out);
 
 // Writes one body line (never the topic separator) into "News.Ans", ending
 // with CR LF.
-void colourise_body_line(std::string_view body_line, const ColourSettings& colours,
-                         TextSink& out);
+void colourise_body_line(std::string_view body_line, const ColourSettings& colours, TextSink& out);
 
 }  // namespace kx

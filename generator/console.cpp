@@ -26,7 +26,8 @@ void Console::scroll_if_below() {
 void Console::write(std::string_view text) {
   while (!text.empty()) {
     std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column_));
-    std::memcpy(row_data(row_) + column_, text.data(), n);
+    // Console texts are short: a plain copy beats a call to memcpy.
+    std::copy_n(text.data(), n, row_data(row_) + column_);
     column_ += static_cast<int>(n);
     text.remove_prefix(n);
     if (column_ == kColumns) {

@@ -58,11 +58,13 @@ int TerminalPrinter::finish(const Console& console) {
 int PlainPrinter::finish(const Console& console) { return write_all(fd_, console.text()); }
 
 ConsoleOutput make_console_output(int fd) {
-  if (!::isatty(fd)) return {std::make_unique<PlainPrinter>(fd), Console::kDefaultRows};
+  if (!::isatty(fd)) return {std::make_unique<PlainPrinter>(fd), Console::kDefaultRows, nullptr};
   int rows = Console::kDefaultRows;
   winsize size{};
   if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) rows = size.ws_row;
-  return {std::make_unique<TerminalPrinter>(fd, rows, std::chrono::milliseconds(40)), rows};
+  auto printer = std::make_unique<TerminalPrinter>(fd, rows, std::chrono::milliseconds(40));
+  ConsoleObserver* observer = printer.get();
+  return {std::move(printer), rows, observer};
 }
 
 }  // namespace kx

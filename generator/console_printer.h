@@ -50,10 +50,12 @@ class PlainPrinter final : public ConsolePrinter {
   int fd_;
 };
 
-// The printer that suits fd, and the number of rows its screen has.
+// The printer that suits fd, the number of rows its screen has, and whom the
+// console tells of its changes (nobody when only the end counts).
 struct ConsoleOutput {
   std::unique_ptr<ConsolePrinter> printer;
   int rows;
+  ConsoleObserver* observer;
 };
 ConsoleOutput make_console_output(int fd);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,18 +78,19 @@ class DiskInputFile final : public InputFile {
 // calls; a failure of a buffered write surfaces at a later write or at close.
 class DiskOutputFile final : public OutputFile {
  public:
-  explicit DiskOutputFile(int fd) : fd_(fd) { buffer_.reserve(kCapacity); }
+  explicit DiskOutputFile(int fd) : fd_(fd), buffer_(kCapacity) {}
   int write(std::string_view bytes) override {
-    if (buffer_.size() + bytes.size() > kCapacity) {
+    if (used_ + bytes.size() > kCapacity) {
       if (int error = flush()) return error;
       if (bytes.size() >= kCapacity) return write_all(bytes);
     }
-    buffer_.append(bytes);
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
     return 0;
   }
   int flush() override {
-    int error = write_all(buffer_);
-    buffer_.clear();
+    int error = write_all({buffer_.data(), used_});
+    used_ = 0;
     return error;
   }
   int close() override {
@@ -98,12 +100,13 @@ class DiskOutputFile final : public OutputFile {
   }
 
  private:
-  static constexpr std::size_t kCapacity = 64 * 1024;
+  static constexpr std::size_t kCapacity = 256 * 1024;
 
   int write_all(std::string_view bytes) { return kx::write_all(fd_.get(), bytes); }
 
   Descriptor fd_;
-  std::string buffer_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
 };
 
 bool entry_exists(const std::string& name) {

@@ -1,6 +1,8 @@
 // One run of the generator, from the banner to the exit code.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "console.h"
@@ -22,7 +24,15 @@ class ConsoleProgress final : public Progress {
   void progress_line_feed() override { console_.line_end(); }
 
  private:
+  void format(BulletinMode mode, std::uint32_t count);
+  // Counts mostly go up by one: the text of the last one, counted on.
+  bool count_on(BulletinMode mode, std::uint32_t count);
+
   Console& console_;
+  std::array<char, 48> text_{};
+  std::size_t size_ = 0;
+  BulletinMode mode_ = BulletinMode::Ascii;
+  std::uint32_t count_ = 0;
 };
 
 // Turns "news.txt" of files into "News.Asc" and "News.Ans"; returns the exit

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,25 @@ TEST(GeneratorRun, WideCountsAreWrittenInFull) {
   EXPECT_EQ(console.row(6).substr(0, 37), "Schreibe ASCIIFile Zeile : 123456789 ");
   EXPECT_EQ(console.row(7).substr(0, 38), "Schreibe  ANSIFile Zeile : 4294967295 ");
   EXPECT_EQ(console.cursor_row(), 8);
+}
+
+TEST(GeneratorRun, CountsGoingUpShowTheSameAsCountsWrittenAfresh) {
+  Console console;
+  ConsoleProgress progress(console);
+  auto expected = [](const char* label, std::uint32_t count) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%8u", label, count);
+    return std::string(text);
+  };
+  for (std::uint32_t start : {1u, 95u, 99999990u, 4294967290u}) {
+    for (std::uint32_t count = start; count - start < 20 && count != 0; ++count) {
+      progress.show_progress(BulletinMode::Ansi, count);
+      std::string want = expected("Schreibe  ANSIFile Zeile : ", count);
+      ASSERT_EQ(console.row(7).substr(0, want.size()), want);
+    }
+  }
+  progress.show_progress(BulletinMode::Ascii, 7);
+  EXPECT_EQ(console.row(6).substr(0, 36), "Schreibe ASCIIFile Zeile :        7 ");
 }
 
 // Every single file operation of a run, made to fail in turn.

@@ -1,16 +1,43 @@
 #include "io.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kx {
 namespace {
 
-// The bytes that stop a line: CR, LF and the end-of-text byte.
+constexpr char kEndOfText = 0x1A;
+
 constexpr auto kStopsLine = [] {
   std::array<bool, 256> stops{};
-  stops['\r'] = stops['\n'] = stops[0x1A] = true;
+  stops['\r'] = stops['\n'] = stops[kEndOfText] = true;
   return stops;
 }();
+
+// The length of the text in front of the first CR, LF or end-of-text byte;
+// sixteen bytes a step where the processor can.
+std::size_t line_length(const char* begin, std::size_t available) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i eot = _mm_set1_epi8(kEndOfText);
+  for (; i + 16 <= available; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
+    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                 _mm_cmpeq_epi8(bytes, eot));
+    if (int mask = _mm_movemask_epi8(stops))
+      return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (i < available && !kStopsLine[static_cast<unsigned char>(begin[i])]) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -45,9 +72,7 @@ void SourceFile::read_line(Line& line) {
   line.clear();
   while (fill()) {
     const char* begin = buffer_.data() + start_;
-    std::size_t available = end_ - start_;
-    std::size_t n = 0;
-    while (n < available && !kStopsLine[static_cast<unsigned char>(begin[n])]) ++n;
+    std::size_t n = line_length(begin, end_ - start_);
     line.append({begin, n});
     start_ += n;
     if (start_ == end_) continue;
@@ -57,6 +82,28 @@ void SourceFile::read_line(Line& line) {
     if (stop == '\r' && fill() && buffer_[start_] == '\n') ++start_;
     return;
   }
+}
+
+std::string_view SourceFile::next_line() {
+  if (fill()) {
+    const char* begin = buffer_.data() + start_;
+    const std::size_t available = end_ - start_;
+    const std::size_t n = line_length(begin, available);
+    // A CR in the last byte needs the next read to tell CR LF from CR, and
+    // that read would overwrite the line.
+    const bool whole = n + 1 < available || (n + 1 == available && buffer_[start_ + n] != '\r');
+    if (whole) {
+      start_ += n;
+      const char stop = buffer_[start_];
+      if (stop != kEndOfText) {
+        ++start_;
+        if (stop == '\r' && buffer_[start_] == '\n') ++start_;
+      }
+      return {begin, std::min(n, Line::capacity)};
+    }
+  }
+  read_line(spill_);
+  return spill_;
 }
 
 void SourceFile::rewind() {

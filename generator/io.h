@@ -52,12 +52,13 @@ class SourceFile {
   bool at_end();
   // At the end, the line is empty.
   void read_line(Line& line);
+  // The same line without a copy where it lies whole in the buffer. The text
+  // stays valid until the next call of any other member.
+  std::string_view next_line();
   void rewind();
   void close();
 
  private:
-  static constexpr char kEndOfText = 0x1A;
-
   // Makes at least one byte available unless the file has ended.
   bool fill();
 
@@ -67,6 +68,7 @@ class SourceFile {
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  Line spill_;  // a line that next_line could not hand out in place
 };
 
 // A bulletin being written. Its writes are not guarded: a failure stays

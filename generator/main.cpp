@@ -9,7 +9,7 @@
 
 int main() {
   kx::ConsoleOutput output = kx::make_console_output(STDOUT_FILENO);
-  kx::Console console(output.rows, output.printer.get());
+  kx::Console console(output.rows, output.observer);
   kx::DiskFileSystem files;
   int code = kx::run_generator(files, console);
   int print_error = output.printer->finish(console);

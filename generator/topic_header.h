@@ -9,8 +9,7 @@
 namespace kx {
 
 // Writes the three-line header box that opens every topic.
-void write_topic_header(BulletinMode mode, std::string_view date_line,
-                        std::string_view title_line, const ColourSettings& colours,
-                        TextSink& out);
+void write_topic_header(BulletinMode mode, std::string_view date_line, std::string_view title_line,
+                        const ColourSettings& colours, TextSink& out);
 
 }  // namespace kx
