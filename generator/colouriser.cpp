@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "bounded_text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kx {
 
@@ -43,52 +49,139 @@ constexpr std::size_t kFlushPosition = 200;
 // Each text written in one piece keeps at most this many characters.
 constexpr std::size_t kPieceLimit = Line::capacity;
 
-// A colour code as the quick loop copies it: always the whole block, of
-// which only the first size characters count.
-struct CodeBlock {
-  static constexpr std::size_t kSize = 16;
-  std::array<char, kSize> text;
-  std::size_t size;
-};
-static_assert(CodeBlock::kSize >= ColourCode::capacity);
+// Colour codes are copied in pieces of this size and texts in pieces of
+// twice that, of which only the part up to the next code counts.
+constexpr std::size_t kPieceSize = 16;
+static_assert(kPieceSize >= ColourCode::capacity && kPieceSize >= kLineEnd.size());
+// Characters are coloured this many at a time, the most one text piece holds.
+constexpr std::size_t kBlockSize = 2 * kPieceSize;
 
-// Indent, the longest working line, and room behind it for CR LF, a colour
-// slot or a code block copied whole.
-constexpr std::size_t kBufferSize = kIndent.size() + Line::capacity + CodeBlock::kSize;
-static_assert(CodeBlock::kSize >= kLineEnd.size());
+// Indent, the longest working line, and room behind it for CR LF or a piece
+// copied whole.
+constexpr std::size_t kBufferSize = kIndent.size() + Line::capacity + kBlockSize;
 using LineBuffer = std::array<char, kBufferSize>;
 
-// The codes of the classes, indexed by CharClass.
+// The body line with zeros behind it, so that a block or a text piece may be
+// read from any of its characters.
+using InputBuffer = std::array<char, Line::capacity + kBlockSize>;
+
+// Copies the line into the buffer in pieces, the last one ending with the
+// line, and clears what follows it.
+void copy_padded(std::string_view line, InputBuffer& buffer) {
+  const std::size_t length = std::min(line.size(), Line::capacity);
+  if (length >= kPieceSize) {
+    for (std::size_t i = 0; i < length; i += kPieceSize) {
+      const std::size_t at = std::min(i, length - kPieceSize);
+      std::memcpy(buffer.data() + at, line.data() + at, kPieceSize);
+    }
+  } else {
+    std::memcpy(buffer.data(), line.data(), length);
+  }
+  std::memset(buffer.data() + length, 0, kBlockSize);
+}
+
+// Which of a block's characters start a new class (bit i: character i
+// differs from character i - 1, the first from the current class), and which
+// stop the block: no class, or "@", which may open a marker. Bits behind a
+// stop mean nothing. Bytes from 0x80 up may all be taken for umlauts: one
+// of no class then keeps the class behind an umlaut, as it should, and
+// anywhere else shows as a change, which the colouring looks up and leaves
+// to the exact step.
+struct BlockScan {
+  std::uint64_t changes;
+  std::uint64_t stops;
+};
+
+#if defined(__SSE2__)
+// The classes of sixteen characters, with None for "@" and Umlaut for every
+// byte from 0x80 up.
+__m128i classify(const char* piece) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece));
+  auto all = [](int c) { return _mm_set1_epi8(static_cast<char>(c)); };
+  // Shifted so that first becomes -128: one signed compare tests the range.
+  auto in_range = [&all](__m128i v, int first, int last) {
+    return _mm_cmplt_epi8(_mm_add_epi8(v, all(0x80 - first)), all(0x80 + last - first + 1));
+  };
+  auto is = [&](int c) { return _mm_cmpeq_epi8(bytes, all(c)); };
+  auto as = [&all](__m128i members, CharClass cls) {
+    return _mm_and_si128(members, all(static_cast<int>(cls)));
+  };
+  // Bit 0x20 is set in the space and the lower-case letters, clear in the
+  // upper-case ones.
+  static_assert(static_cast<int>(CharClass::Upper) == 1 && static_cast<int>(CharClass::Lower) == 2);
+  const __m128i one = all(1);
+  const __m128i letter_class =
+      _mm_and_si128(_mm_or_si128(in_range(_mm_or_si128(bytes, all(0x20)), 'a', 'z'), is(' ')),
+                    _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 5), one), one));
+  // The digits lie inside the range of the signs, which leaves out "@".
+  const __m128i sign_class = _mm_xor_si128(
+      as(in_range(bytes, 0x23, 0x3F), CharClass::Other),
+      _mm_and_si128(in_range(bytes, '0', '9'),
+                    all(static_cast<int>(CharClass::Other) ^ static_cast<int>(CharClass::Digit))));
+  const __m128i high = _mm_cmplt_epi8(bytes, _mm_setzero_si128());
+  return _mm_or_si128(_mm_or_si128(letter_class, sign_class), as(high, CharClass::Umlaut));
+}
+
+BlockScan scan_block(const char* block, CharClass current) {
+  const __m128i low = classify(block);
+  const __m128i high = classify(block + kPieceSize);
+  const __m128i before_low =
+      _mm_or_si128(_mm_slli_si128(low, 1), _mm_cvtsi32_si128(static_cast<int>(current)));
+  const __m128i before_high = _mm_or_si128(_mm_slli_si128(high, 1), _mm_srli_si128(low, 15));
+  auto bits = [](__m128i low_lanes, __m128i high_lanes) {
+    return static_cast<std::uint64_t>(_mm_movemask_epi8(low_lanes)) |
+           static_cast<std::uint64_t>(_mm_movemask_epi8(high_lanes)) << kPieceSize;
+  };
+  const __m128i none = _mm_setzero_si128();
+  return {~bits(_mm_cmpeq_epi8(low, before_low), _mm_cmpeq_epi8(high, before_high)) & 0xFFFFFFFFu,
+          bits(_mm_cmpeq_epi8(low, none), _mm_cmpeq_epi8(high, none))};
+}
+#else
+BlockScan scan_block(const char* block, CharClass current) {
+  BlockScan scan{0, 0};
+  for (std::size_t i = 0; i < kBlockSize; ++i) {
+    const CharClass cls = kClassOf[static_cast<unsigned char>(block[i])];
+    if (cls == CharClass::None || cls == CharClass::MarkerStart)
+      scan.stops |= std::uint64_t{1} << i;
+    if (cls != current) scan.changes |= std::uint64_t{1} << i;
+    current = cls;
+  }
+  return scan;
+}
+#endif
+
+// The codes of the classes, indexed by CharClass (None has an empty one),
+// each held as a piece copied whole.
 class ClassCodes {
  public:
-  explicit ClassCodes(const ColourSettings& colours)
-      : slots_{&kNoCode,
-               &colours.UpperColour,
-               &colours.LowerColour,
-               &colours.DigitColour,
-               &colours.UmlautColour,
-               &colours.OtherColour,
-               &kNoCode} {
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      std::memcpy(blocks_[i].text.data(), slots_[i]->data(), ColourCode::capacity);
-      blocks_[i].size = slots_[i]->size();
-    }
+  explicit ClassCodes(const ColourSettings& colours) {
+    set(CharClass::None, ColourCode{});
+    set(CharClass::Upper, colours.UpperColour);
+    set(CharClass::Lower, colours.LowerColour);
+    set(CharClass::Digit, colours.DigitColour);
+    set(CharClass::Umlaut, colours.UmlautColour);
+    set(CharClass::Other, colours.OtherColour);
   }
-  const ColourCode& slot(CharClass cls) const { return *slots_[static_cast<std::size_t>(cls)]; }
-  const CodeBlock& block(CharClass cls) const { return blocks_[static_cast<std::size_t>(cls)]; }
+  const char* block(CharClass cls) const { return blocks_[index(cls)].data(); }
+  std::size_t size(CharClass cls) const { return sizes_[index(cls)]; }
 
  private:
-  static constexpr ColourCode kNoCode{};
-  std::array<const ColourCode*, 7> slots_;
-  std::array<CodeBlock, 7> blocks_;
+  static constexpr std::size_t kClasses = static_cast<std::size_t>(CharClass::Other) + 1;
+  static std::size_t index(CharClass cls) { return static_cast<std::size_t>(cls); }
+  void set(CharClass cls, const ColourCode& code) {
+    std::memcpy(blocks_[index(cls)].data(), code.data(), ColourCode::capacity);
+    sizes_[index(cls)] = code.size();
+  }
+  std::array<std::array<char, kPieceSize>, kClasses> blocks_;
+  std::array<std::size_t, kClasses> sizes_;
 };
 
 // The body line while codes go into it, split at the position: the finished
 // part (codes included) sits in a buffer behind the indent, the part not yet
-// reached is still the caller's text, since characters only ever leave it at
-// its two ends. Together they hold at most 255 characters; an insertion drops
-// what no longer fits from the end. The buffer lives outside so that this
-// state can stay in registers.
+// reached is still the text handed in, since characters only ever leave it
+// at its two ends. Together they hold at most 255 characters; an insertion
+// drops what no longer fits from the end. The buffer lives outside so that
+// this state can stay in registers.
 class WorkingLine {
  public:
   WorkingLine(std::string_view body_line, LineBuffer& buffer)
@@ -129,48 +222,70 @@ class WorkingLine {
     done_ += std::min(code.size(), Line::capacity - done_);
     make_room();
   }
+  void insert(const ClassCodes& codes, CharClass cls) {
+    std::memcpy(text_ + done_, codes.block(cls), kPieceSize);
+    done_ += std::min(codes.size(cls), Line::capacity - done_);
+    make_room();
+  }
 
-  // Colours characters as long as no code can reach the flush position or
-  // push characters off the end, up to the next "@". A code is copied in
-  // front of every character and kept only where the class changes: text
-  // would mispredict that branch. Returns the class then current.
+  // Colours characters up to the next "@" or a code that would reach the
+  // flush position; those are left to the exact step. Reads a block from any
+  // character on, so the text handed in needs a block of readable bytes
+  // behind it (copy_padded). Returns the class then current.
   CharClass colour_unbounded(CharClass current, const ClassCodes& codes) {
-    const char* next = next_;
-    char* to = text_ + done_;
-    // Each character adds at most a code and itself, so the limits are
-    // checked once for as many characters as surely stay within them.
-    constexpr std::size_t kMostAdded = ColourCode::capacity + 1;
-    for (;;) {
-      const auto done = static_cast<std::size_t>(to - text_);
-      const auto rest = static_cast<std::size_t>(end_ - next);
-      if (rest == 0 || done + kMostAdded >= kFlushPosition ||
-          done + ColourCode::capacity + rest > Line::capacity) {
-        break;
-      }
-      const std::size_t before_flush = (kFlushPosition - 1 - done) / kMostAdded;
-      const std::size_t before_limit = (Line::capacity - done - rest) / ColourCode::capacity;
-      const char* stop =
-          next + std::max<std::size_t>(1, std::min({rest, before_flush, before_limit}));
-      while (next != stop) {
-        const char c = *next;
-        const CharClass cls = kClassOf[static_cast<unsigned char>(c)];
-        if (cls == CharClass::MarkerStart) {
-          done_ = static_cast<std::size_t>(to - text_);
-          next_ = next;
-          return current;
-        }
-        const CharClass now = cls == CharClass::None ? current : cls;
-        const CodeBlock& code = codes.block(now);
-        std::memcpy(to, code.text.data(), CodeBlock::kSize);
-        to += code.size & (std::size_t{0} - static_cast<std::size_t>(now != current));
-        current = now;
-        *to++ = c;
-        ++next;
-      }
+    while (!at_end()) {
+      if (colour_block(current, codes)) continue;
+      if (at_end() || kClassOf[peek()] != CharClass::None) break;
+      // No class: no code, and the class stays.
+      take();
     }
-    done_ = static_cast<std::size_t>(to - text_);
-    next_ = next;
     return current;
+  }
+
+  // Colours the characters of the next block in front of its first stop: a
+  // text piece up to each change, then its code. False when it stopped in
+  // front of a character: one of no class, "@", or one whose code would
+  // reach the flush position.
+  bool colour_block(CharClass& current, const ClassCodes& codes) {
+    const std::size_t count = std::min(rest_size(), kBlockSize);
+    const BlockScan scan = scan_block(next_, current);
+    // A short block stops behind its last character.
+    auto stop = static_cast<std::size_t>(std::countr_zero(scan.stops | std::uint64_t{1} << count));
+    const char* const in = next_;
+    const char* from = in;  // the first character not yet written out
+    // Pieces stay within the buffer, however far the working line goes:
+    // done_ never passes 255 and a code is kept only in front of the flush
+    // position.
+    char* to = text_ + done_;
+    const char* const flush_from = text_ + kFlushPosition - 1;
+    std::uint64_t changes = scan.changes & ((std::uint64_t{1} << stop) - 1);
+    for (; changes != 0; changes &= changes - 1) {
+      const char* const at = in + static_cast<unsigned>(std::countr_zero(changes));
+      std::memcpy(to, from, kBlockSize);
+      to += at - from;
+      from = at;
+      // No class (a byte from 0x80 up, see BlockScan), or a code that would
+      // reach the flush position: the exact step takes this character.
+      const CharClass cls = kClassOf[static_cast<unsigned char>(*at)];
+      if (cls == CharClass::None || to + codes.size(cls) >= flush_from) break;
+      std::memcpy(to, codes.block(cls), kPieceSize);
+      to += codes.size(cls);
+    }
+    if (changes != 0) stop = static_cast<std::size_t>(from - in);
+    // The character in front of the stop gives the class; one of no class
+    // there follows an umlaut, as it made no change.
+    if (stop != 0) {
+      const CharClass last = kClassOf[static_cast<unsigned char>(in[stop - 1])];
+      current = last == CharClass::None ? CharClass::Umlaut : last;
+    }
+    std::memcpy(to, from, kBlockSize);
+    to += in + stop - from;
+    next_ = in + stop;
+    done_ = static_cast<std::size_t>(to - text_);
+    // Kept below the flush position, the codes push off the end of the
+    // working line at most characters behind this block.
+    make_room();
+    return stop == count;
   }
 
   // Writes everything up to and including the character at the position,
@@ -230,8 +345,10 @@ void colourise_plain(std::string_view body_line, const ColourSettings& colours, 
 
 void colourise_by_class(std::string_view body_line, const ColourSettings& colours, TextSink& out) {
   const ClassCodes codes{colours};
+  InputBuffer input;
+  copy_padded(body_line, input);
   LineBuffer buffer;
-  WorkingLine line{body_line, buffer};
+  WorkingLine line{{input.data(), std::min(body_line.size(), Line::capacity)}, buffer};
   CharClass current = CharClass::None;
   while (true) {
     current = line.colour_unbounded(current, codes);
@@ -251,7 +368,7 @@ void colourise_by_class(std::string_view body_line, const ColourSettings& colour
     CharClass cls = kClassOf[line.peek()];
     if (cls == CharClass::MarkerStart) cls = CharClass::Other;
     if (cls != CharClass::None && cls != current) {
-      line.insert(codes.slot(cls));
+      line.insert(codes, cls);
       current = cls;
       if (line.position() >= kFlushPosition) {
         line.flush(out);

@@ -76,6 +76,47 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"@@_x@_", "  \x1B[35m@\x1B[1;31mx\x1B[0;37m"},
                       LineCase{"x@_A B@_y", "  \x1B[1;33mx\x1B[1;31mA B\x1B[0;37my"}));
 
+// Lines around the 16 and 32 characters taken at a time, and bytes from 0x80
+// up: umlauts, and those of no class, which keep the class in force.
+TEST(ColouriseByClass, LongerLinesAndHighBytes) {
+  const std::string a16(16, 'a');
+  const std::string a31(31, 'a');
+  const std::string lower(kLower);
+  const std::string upper(kUpper);
+  const std::string umlaut = "\x1B[34m";
+  const struct {
+    std::string body_line;
+    std::string written;
+  } cases[] = {
+      {a16, "  " + lower + a16},
+      {a16 + "B", "  " + lower + a16 + upper + "B"},
+      {a31 + "B", "  " + lower + a31 + upper + "B"},
+      {a31 + "Bc", "  " + lower + a31 + upper + "B" + lower + "c"},
+      {"B" + a31 + "C", "  " + upper + "B" + lower + a31 + upper + "C"},
+      {repeat("Ab", 8) + "A", "  " + repeat(upper + "A" + lower + "b", 8) + upper + "A"},
+      {"a\x82"
+       "b",
+       "  " + lower +
+           "a\x82"
+           "b"},
+      {"\x84\x82"
+       "b",
+       "  " + umlaut + "\x84\x82" + lower + "b"},
+      {"A\x82\x84", "  " + upper + "A\x82" + umlaut + "\x84"},
+      {a31 + "\x82\x84", "  " + lower + a31 + "\x82" + umlaut + "\x84"},
+      // The class stays Umlaut across a byte of no class, also where a block
+      // or a stop follows it.
+      {std::string(30, 'a') + "\x84\x82\x84",
+       "  " + lower + std::string(30, 'a') + umlaut + "\x84\x82\x84"},
+      {"\x84\x82!\x84", "  " + umlaut + "\x84\x82!\x84"},
+      {a31 + "!b", "  " + lower + a31 + "!b"},
+      {a31 + "@_x@_y", "  " + lower + a31 + "\x1B[1;31mx\x1B[0;37my"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(colourise(c.body_line, by_class()), c.written + "\r\n") << c.body_line;
+  }
+}
+
 TEST(ColouriseByClassState, ClassStartsAtNoneOnEveryLine) {
   StringSink sink;
   colourise_body_line("ab", by_class(), sink);
@@ -270,6 +311,42 @@ TEST(ColouriseAgainstLiteralSteps, ManyLinesAndSettings) {
       c = i % 4 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
     }
     for (const ColourSettings& colours : settings) {
+      ASSERT_EQ(colourise(body, colours), colourise_literally(body, colours))
+          << "body line \"" << body << "\"";
+    }
+  }
+}
+
+// Every place in and around the blocks of characters taken at a time: one
+// change, umlaut, byte of no class or marker in a run of one class, and
+// flushes falling on every character of a block.
+TEST(ColouriseAgainstLiteralSteps, EveryPlaceInABlock) {
+  ColourSettings long_codes = by_class();
+  long_codes.UpperColour.assign("\x1B[1;33;44m");
+  long_codes.UmlautColour.clear();
+  std::vector<std::string> bodies;
+  for (std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 250u}) {
+    for (std::string_view insert :
+         {"B", "1", "\x84", "\x82", "\x84\x82", "\x82\x84", "!", "@", "@_Xy@_", "B\x84"}) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string body(length, 'a');
+        body.insert(at, insert);
+        bodies.push_back(body);
+      }
+    }
+  }
+  for (std::size_t lead = 0; lead < 40; ++lead) {
+    for (std::string_view pair : {"Ab",
+                                  "\x84"
+                                  "b",
+                                  "A\x82"}) {
+      bodies.push_back(std::string(lead, 'a') + repeat(pair, 127));
+      bodies.push_back(std::string(lead, 'a') + repeat(pair, 90) + std::string(80, 'a') +
+                       repeat(pair, 20));
+    }
+  }
+  for (const std::string& body : bodies) {
+    for (const ColourSettings& colours : {by_class(), long_codes}) {
       ASSERT_EQ(colourise(body, colours), colourise_literally(body, colours))
           << "body line \"" << body << "\"";
     }
