@@ -12,6 +12,7 @@ namespace kx {
 TerminalPrinter::TerminalPrinter(int fd, int rows, std::chrono::milliseconds interval)
     : fd_(fd),
       interval_(interval),
+      last_paint_(std::chrono::steady_clock::now()),
       painted_(static_cast<std::size_t>(rows) * Console::kColumns, ' ') {}
 
 void TerminalPrinter::changed(const Console& console) {
