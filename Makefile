@@ -6,11 +6,15 @@ SAN_BUILD ?= build/sanitize
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build demo test test-plain test-sanitize bench format clean
+.PHONY: all deps build demo test test-plain test-sanitize bench format clean
 
 all: build
 
-build:
+# What the build needs beyond the machine image; silent when it is all there.
+deps:
+	@bash tools/install-deps.sh
+
+build: deps
 	cmake -S . -B $(BUILD) -DKX_WERROR=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
@@ -22,7 +26,7 @@ test: test-plain test-sanitize
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-test-sanitize:
+test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DKX_WERROR=ON -DKX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(SAN_BUILD) -j$(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j$(JOBS)

@@ -1,14 +1,40 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need beyond the machine image.
+# Installs the Debian packages that building and testing need beyond the
+# machine image. Silent when all of them are there; otherwise installs them
+# with apt-get (as root, or through sudo), or names them and fails.
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libinih-dev pkg-config time bc)
+
+# "dpkg -s" also succeeds for a package that was removed but left its
+# configuration files behind, so the real state is asked for.
+installed() {
+  [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
+}
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "install-deps: not a Debian system; install these first: ${packages[*]}" >&2
+  exit 0
+fi
 missing=()
 for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+((${#missing[@]})) || exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+  # On a terminal sudo may ask for the password; elsewhere it must not wait.
+  if [ -t 0 ]; then as_root=(sudo); else as_root=(sudo -n); fi
+else
+  echo "install-deps: these Debian packages are missing: ${missing[*]}" >&2
+  echo "install-deps: install them as root, e.g.: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+echo "install-deps: installing ${missing[*]}"
+if ! { "${as_root[@]}" apt-get update -qq &&
+       DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq \
+         --no-install-recommends "${missing[@]}" >/dev/null; }; then
+  echo "install-deps: apt-get could not install: ${missing[*]}" >&2
+  exit 1
 fi
