@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <span>
 
-#include "host/dos_time.h"
-#include "plugin/pex.h"
+#include "pex/dos_stamp.h"
+#include "pex/records.h"
 
 namespace kx::host {
 
@@ -14,27 +14,22 @@ namespace {
 constexpr unsigned char kReadOnly = 0x01;
 constexpr unsigned char kArchive = 0x20;
 
-void put_word(unsigned char* at, std::uint16_t value) {
-  at[0] = static_cast<unsigned char>(value & 0xFF);
-  at[1] = static_cast<unsigned char>(value >> 8);
-}
-
 }  // namespace
 
-void fill_find_record(std::string_view name, const struct stat& info, unsigned char* record) {
-  std::memset(record, 0, PEX_FIND_RECORD_SIZE);
+void fill_find_record(std::string_view name, const struct stat& info, unsigned char* bytes) {
+  const std::span<unsigned char, PEX_FIND_RECORD_SIZE> record(bytes, PEX_FIND_RECORD_SIZE);
+  std::fill(record.begin(), record.end(), 0);
   // DOS marks an ordinary file for backup; one nobody may write is read-only.
-  record[PEX_FIND_ATTRIBUTE] = kArchive;
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) record[PEX_FIND_ATTRIBUTE] |= kReadOnly;
-  const DosStamp stamp = pack_dos_stamp(info.st_mtime);
-  put_word(record + PEX_FIND_TIME, stamp.time);
-  put_word(record + PEX_FIND_DATE, stamp.date);
-  const auto size = static_cast<std::uint32_t>(
-      std::min<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size), UINT32_MAX));
-  put_word(record + PEX_FIND_SIZE, static_cast<std::uint16_t>(size & 0xFFFF));
-  put_word(record + PEX_FIND_SIZE + 2, static_cast<std::uint16_t>(size >> 16));
-  const std::size_t length = std::min<std::size_t>(name.size(), PEX_FIND_NAME_SIZE - 1);
-  std::memcpy(record + PEX_FIND_NAME, name.data(), length);
+  unsigned attribute = kArchive;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attribute |= kReadOnly;
+  pex::put(record, pex::field::kFindAttribute, attribute);
+  const pex::DosStamp stamp = pex::pack_dos_stamp(info.st_mtime);
+  pex::put(record, pex::field::kFindTime, stamp.time);
+  pex::put(record, pex::field::kFindDate, stamp.date);
+  pex::put(record, pex::field::kFindSize,
+           std::min<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size), UINT32_MAX));
+  pex::put(record, pex::field::kFindName,
+           name.substr(0, pex::terminated_capacity(pex::field::kFindName)));
 }
 
 }  // namespace kx::host

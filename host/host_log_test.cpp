@@ -4,17 +4,17 @@
 
 #include <regex>
 
-#include "host/test_support.h"
+#include "testing/files.h"
 
 namespace kx::host {
 namespace {
 
-using testing::ScopedTimeZone;
-using testing::ScratchFolder;
+using kx::testing::ScopedTimeZone;
+using kx::testing::ScratchFolder;
 
 TEST(FormatLogLine, StampsOneLineInLocalTime) {
   ScopedTimeZone zone("UTC");
-  EXPECT_EQ(format_log_line(testing::utc_time(2024, 3, 1, 9, 5, 7), 0,
+  EXPECT_EQ(format_log_line(kx::testing::utc_time(2024, 3, 1, 9, 5, 7), 0,
                             "KX-ND : Unable to find file News.a??. Program abortet."),
             "2024-03-01 09:05:07 [0] KX-ND : Unable to find file News.a??. Program abortet.\n");
   // A message cannot start a line of its own; CP437 bytes stay.
@@ -27,7 +27,7 @@ TEST(HostLog, AppendsLinesAndSaysWhenItCannot) {
   HostLog log(folder.folder() + "pex-host.log");
   ASSERT_TRUE(log.append(0, "first"));
   ASSERT_TRUE(log.append(0, "second"));
-  const std::string text = testing::read_file(folder.path() / "pex-host.log");
+  const std::string text = kx::testing::read_file(folder.path() / "pex-host.log");
   EXPECT_TRUE(std::regex_match(text, std::regex("[0-9-]{10} [0-9:]{8} \\[0\\] first\n"
                                                 "[0-9-]{10} [0-9:]{8} \\[0\\] second\n")))
       << text;

@@ -42,7 +42,7 @@ Result<std::string> folder_option(std::string_view option, std::string_view valu
 
 }  // namespace
 
-Result<LoginStamp> parse_login_stamp(std::string_view text) {
+Result<pex::HostStamp> parse_login_stamp(std::string_view text) {
   const Failure bad{
       "--last-login needs \"YYYY-MM-DD HH:MM:SS\" (a real date from 1900 to 2155), "
       "not \"" +
@@ -67,13 +67,13 @@ Result<LoginStamp> parse_login_stamp(std::string_view text) {
       static_cast<int>(*day) > days_in_month(y, m)) {
     return bad;
   }
-  LoginStamp stamp;
-  stamp.year = static_cast<std::uint8_t>(y - kFirstLoginYear);
-  stamp.month = static_cast<std::uint8_t>(m);
-  stamp.day = static_cast<std::uint8_t>(*day);
-  stamp.hour = static_cast<std::uint8_t>(*hour);
-  stamp.minute = static_cast<std::uint8_t>(*minute);
-  stamp.second = static_cast<std::uint8_t>(*second);
+  pex::HostStamp stamp;
+  stamp.date.year = static_cast<std::uint8_t>(y - kFirstLoginYear);
+  stamp.date.month = static_cast<std::uint8_t>(m);
+  stamp.date.day = static_cast<std::uint8_t>(*day);
+  stamp.time.hour = static_cast<std::uint8_t>(*hour);
+  stamp.time.minute = static_cast<std::uint8_t>(*minute);
+  stamp.time.second = static_cast<std::uint8_t>(*second);
   return stamp;
 }
 

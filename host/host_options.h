@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/pex_records.h"
+#include "host/module_records.h"
 #include "host/result.h"
 
 namespace kx::host {
@@ -23,7 +23,7 @@ struct HostOptions {
   std::string user_name = std::string(kDefaultUserName);
   std::uint32_t call_count = 1;
   // All zero: the caller has never logged in.
-  LoginStamp last_login;
+  pex::HostStamp last_login;
   // Empty: kDefaultLogName in the system folder.
   std::string log_path;
   bool ascii = false;
@@ -41,7 +41,7 @@ struct HostOptions {
 Result<HostOptions> parse_host_options(std::span<const char* const> words);
 
 // "YYYY-MM-DD HH:MM:SS", a real calendar moment in the years 1900 to 2155.
-Result<LoginStamp> parse_login_stamp(std::string_view text);
+Result<pex::HostStamp> parse_login_stamp(std::string_view text);
 
 std::string usage_text();
 

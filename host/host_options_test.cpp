@@ -19,9 +19,9 @@ TEST(ParseHostOptions, DefaultsNeedOnlyTheModule) {
   EXPECT_EQ(options.system_dir, "./");
   EXPECT_EQ(options.user_name, kDefaultUserName);
   EXPECT_EQ(options.call_count, 1u);
-  EXPECT_EQ(options.last_login.year, 0);
-  EXPECT_EQ(options.last_login.month, 0);
-  EXPECT_EQ(options.last_login.day, 0);
+  EXPECT_EQ(options.last_login.date.year, 0);
+  EXPECT_EQ(options.last_login.date.month, 0);
+  EXPECT_EQ(options.last_login.date.day, 0);
   EXPECT_EQ(options.effective_log_path(), "./pex-host.log");
   EXPECT_FALSE(options.ascii);
 }
@@ -37,8 +37,8 @@ TEST(ParseHostOptions, TakesEveryOptionAndLeavesTheRestToTheModule) {
   EXPECT_EQ(options.system_dir, "/bbs/sys/");
   EXPECT_EQ(options.user_name, "Erika Mustermann");
   EXPECT_EQ(options.call_count, 4294967295u);
-  EXPECT_EQ(options.last_login.year, 124);
-  EXPECT_EQ(options.last_login.second, 58);
+  EXPECT_EQ(options.last_login.date.year, 124);
+  EXPECT_EQ(options.last_login.time.second, 58);
   EXPECT_TRUE(options.ascii);
   EXPECT_EQ(options.effective_log_path(), "/tmp/x.log");
   EXPECT_EQ(options.module, "kx-nd.so");
@@ -86,14 +86,14 @@ TEST(ParseHostOptions, RefusesWhatItCannotUse) {
 TEST(ParseLoginStamp, TakesRealMomentsTheRecordCanHold) {
   auto leap = parse_login_stamp("2024-02-29 23:59:59");
   ASSERT_TRUE(leap) << leap.error();
-  EXPECT_EQ(leap.value().day, 29);
-  EXPECT_EQ(leap.value().month, 2);
-  EXPECT_EQ(leap.value().year, 124);
-  EXPECT_EQ(leap.value().hour, 23);
-  EXPECT_EQ(leap.value().minute, 59);
-  EXPECT_EQ(leap.value().second, 59);
-  EXPECT_EQ(parse_login_stamp("1900-01-01 00:00:00").value().year, 0);
-  EXPECT_EQ(parse_login_stamp("2155-12-31 00:00:00").value().year, 255);
+  EXPECT_EQ(leap.value().date.day, 29);
+  EXPECT_EQ(leap.value().date.month, 2);
+  EXPECT_EQ(leap.value().date.year, 124);
+  EXPECT_EQ(leap.value().time.hour, 23);
+  EXPECT_EQ(leap.value().time.minute, 59);
+  EXPECT_EQ(leap.value().time.second, 59);
+  EXPECT_EQ(parse_login_stamp("1900-01-01 00:00:00").value().date.year, 0);
+  EXPECT_EQ(parse_login_stamp("2155-12-31 00:00:00").value().date.year, 255);
   for (const char* bad :
        {"1899-12-31 23:59:59", "2156-01-01 00:00:00", "2023-02-29 12:00:00", "1900-02-29 12:00:00",
         "2024-04-31 12:00:00", "2024-00-10 12:00:00", "2024-01-00 12:00:00", "2024-01-01 24:00:00",

@@ -10,7 +10,7 @@
 #include "host/host_log.h"
 #include "host/host_session.h"
 #include "host/module_loader.h"
-#include "host/pex_records.h"
+#include "host/module_records.h"
 #include "host/services_table.h"
 
 namespace kx::host {
@@ -70,8 +70,8 @@ int run_host(const HostOptions& options, const UserSource& users, CallerTerminal
     return kExitNotStarted;
   }
 
-  ConfigRecord config = make_config_record(options.textfile_dir, options.system_dir);
-  UserRecord user = make_user_record(caller.value());
+  pex::ConfigRecord config = make_config_record(options.textfile_dir, options.system_dir);
+  pex::UserRecord user = make_user_record(caller.value());
   CallerScreen screen(terminal, !options.ascii);
   HostLog log(options.effective_log_path());
   HostSession session(screen, log, options.textfile_dir, options.ascii);

@@ -6,7 +6,8 @@
 
 #include <cerrno>
 
-#include "host/file_lookup.h"
+#include "common/descriptor.h"
+#include "common/dos_name.h"
 #include "host/find_record.h"
 #include "host/ini_reader.h"
 
@@ -17,16 +18,6 @@ namespace {
 // Room for the extension within a file name of the folder.
 constexpr std::size_t kMaxDisplayNameLength = 250;
 constexpr std::size_t kReadChunk = 4096;
-
-struct Descriptor {
-  explicit Descriptor(int value) : fd(value) {}
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd;
-};
 
 }  // namespace
 
@@ -54,7 +45,7 @@ void HostSession::set_colour(unsigned char attribute) {
 
 int HostSession::find_first(std::string_view path, unsigned char* record) {
   if (!accepting() || record == nullptr) return kNoMatch;
-  auto found = find_path_ignoring_case(path);
+  auto found = find_dos_path(path, DosMatch::RegularFile);
   if (!found) return kNoMatch;
   fill_find_record(found->name, found->info, record);
   return 0;
@@ -76,9 +67,9 @@ void HostSession::log(int level, std::string_view message) {
 int HostSession::show_file(std::string_view name) {
   if (!accepting() || !is_plain_display_name(name)) return kNotShown;
   const std::string base(name);
-  std::optional<FoundFile> found;
-  if (!ascii_) found = find_file_ignoring_case(textfile_dir_, base + ".ans");
-  if (!found) found = find_file_ignoring_case(textfile_dir_, base + ".asc");
+  std::optional<DosEntry> found;
+  if (!ascii_) found = find_dos_entry(textfile_dir_, base + ".ans", DosMatch::RegularFile);
+  if (!found) found = find_dos_entry(textfile_dir_, base + ".asc", DosMatch::RegularFile);
   if (!found) return kNotShown;
   return show_display_file(found->path);
 }
@@ -86,10 +77,10 @@ int HostSession::show_file(std::string_view name) {
 int HostSession::show_display_file(const std::string& path) {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat info;
-  if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return kNotShown;
+  if (!file.valid() || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kNotShown;
   char chunk[kReadChunk];
   for (;;) {
-    const ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
     if (got == 0) return 0;
     if (got < 0) {
       if (errno == EINTR) continue;

@@ -6,14 +6,15 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/test_support.h"
-#include "plugin/pex.h"
+#include "host/testing/scripted_terminal.h"
+#include "testing/files.h"
+#include "pex/pex.h"
 
 namespace kx::host {
 namespace {
 
-using testing::ScopedTimeZone;
-using testing::ScratchFolder;
+using kx::testing::ScopedTimeZone;
+using kx::testing::ScratchFolder;
 using testing::ScriptedTerminal;
 
 // A session over a scratch text-file folder (inside a parent folder, to
@@ -41,8 +42,8 @@ struct SessionFixture {
 TEST(HostSessionFindFirst, FillsTheRecordForAFileFoundIgnoringCase) {
   ScopedTimeZone zone("UTC");
   SessionFixture fixture;
-  testing::write_file(fixture.file("News.Asc"), "0123456789");
-  testing::set_file_time(fixture.file("News.Asc"), testing::utc_time(1994, 11, 22, 18, 30, 44));
+  kx::testing::write_file(fixture.file("News.Asc"), "0123456789");
+  kx::testing::set_file_time(fixture.file("News.Asc"), kx::testing::utc_time(1994, 11, 22, 18, 30, 44));
   std::array<unsigned char, PEX_FIND_RECORD_SIZE> record;
   record.fill(0xEE);
   ASSERT_EQ(fixture.session.find_first(fixture.textfiles() + "News.asc", record.data()), 0);
@@ -61,7 +62,7 @@ TEST(HostSessionFindFirst, FillsTheRecordForAFileFoundIgnoringCase) {
 
 TEST(HostSessionReadIniValue, LeavesAnEmptyTextForWhatIsMissing) {
   SessionFixture fixture;
-  testing::write_file(fixture.file("KX-NDH.INI"), "DisplayFile = AVeryLongBaseName\nFragen=ask\n");
+  kx::testing::write_file(fixture.file("KX-NDH.INI"), "DisplayFile = AVeryLongBaseName\nFragen=ask\n");
   const std::string path = fixture.textfiles() + "kx-ndh.ini";
   struct Case {
     std::string path;
@@ -97,8 +98,8 @@ TEST(HostSessionShowFile, PicksTheVariantForTheCaller) {
   };
   for (const Case& c : cases) {
     SessionFixture fixture("", c.ascii);
-    if (c.ans) testing::write_file(fixture.file("News.Ans"), "ANSI");
-    if (c.asc) testing::write_file(fixture.file("News.Asc"), "ASCII");
+    if (c.ans) kx::testing::write_file(fixture.file("News.Ans"), "ANSI");
+    if (c.asc) kx::testing::write_file(fixture.file("News.Asc"), "ASCII");
     EXPECT_EQ(fixture.session.show_file("News"), c.result) << c.ans << c.asc << c.ascii;
     EXPECT_EQ(fixture.terminal.screen(), c.shown) << c.ans << c.asc << c.ascii;
   }
@@ -106,7 +107,7 @@ TEST(HostSessionShowFile, PicksTheVariantForTheCaller) {
 
 TEST(HostSessionShowFile, ShowsTheFileThroughTheDisplayConventions) {
   SessionFixture fixture("\n");
-  testing::write_file(fixture.file("News.ans"),
+  kx::testing::write_file(fixture.file("News.ans"),
                       "\x0C\x1B[1;37mNeu\x02\r\n\xC4\xC4\r\nWeiter \x01\r\n\x1A"
                       "SAUCE");
   EXPECT_EQ(fixture.session.show_file("News"), 0);
@@ -116,9 +117,9 @@ TEST(HostSessionShowFile, ShowsTheFileThroughTheDisplayConventions) {
 
 TEST(HostSessionShowFile, RefusesNamesThatReachOutsideTheFolder) {
   SessionFixture fixture;
-  testing::write_file(fixture.parent.path() / "secret.ans", "SECRET");
+  kx::testing::write_file(fixture.parent.path() / "secret.ans", "SECRET");
   std::filesystem::create_directory(fixture.file("sub"));
-  testing::write_file(fixture.file("sub") / "inner.ans", "INNER");
+  kx::testing::write_file(fixture.file("sub") / "inner.ans", "INNER");
   for (const char* name :
        {"../secret", "..", "sub/inner", "sub\\inner", "", "x..y", "/etc/passwd"}) {
     EXPECT_EQ(fixture.session.show_file(name), kNotShown) << name;
@@ -132,7 +133,7 @@ TEST(HostSessionShowFile, RefusesNamesThatReachOutsideTheFolder) {
 TEST(HostSessionLog, AppendsToTheLogAndCountsLostLines) {
   SessionFixture fixture;
   fixture.session.log(0, "KX-ND : Unable to find file News.a??. Program abortet.");
-  EXPECT_NE(testing::read_file(fixture.parent.path() / "pex-host.log")
+  EXPECT_NE(kx::testing::read_file(fixture.parent.path() / "pex-host.log")
                 .find("[0] KX-ND : Unable to find file News.a??. Program abortet.\n"),
             std::string::npos);
   EXPECT_EQ(fixture.session.lost_log_lines(), 0);
@@ -148,7 +149,7 @@ TEST(HostSessionLog, AppendsToTheLogAndCountsLostLines) {
 
 TEST(HostSessionExit, IgnoresEveryCallAfterExit) {
   SessionFixture fixture("J\n");
-  testing::write_file(fixture.file("News.Ans"), "ANSI");
+  kx::testing::write_file(fixture.file("News.Ans"), "ANSI");
   fixture.session.print("vorher");
   fixture.session.exit();
   fixture.session.print("danach");

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/file_lookup.h"
+#include "common/dos_name.h"
 
 namespace kx::host {
 
@@ -37,7 +37,7 @@ struct FileCloser {
 
 std::optional<std::string> read_ini_key(std::string_view path, std::string_view key) {
   if (key.empty() || key.find('\0') != std::string_view::npos) return std::nullopt;
-  auto found = find_path_ignoring_case(path);
+  auto found = find_dos_path(path, DosMatch::RegularFile);
   if (!found) return std::nullopt;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(found->path.c_str(), "r"));
   if (!file) return std::nullopt;

@@ -5,12 +5,12 @@
 #include <array>
 #include <cstring>
 
-#include "host/test_support.h"
+#include "testing/files.h"
 
 namespace kx::host {
 namespace {
 
-using testing::ScratchFolder;
+using kx::testing::ScratchFolder;
 
 constexpr std::string_view kSettings =
     "; settings of the news display\r\n"

@@ -5,16 +5,25 @@
 #include <filesystem>
 #include <regex>
 
-#include "host/test_support.h"
+#include "testing/child_process.h"
+#include "testing/files.h"
+#include "testing/text_checks.h"
 
 namespace kx::host {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::expect_in_order;
-using testing::Finished;
-using testing::run_to_end;
-using testing::ScratchFolder;
+using kx::testing::expect_in_order;
+using kx::testing::ChildOptions;
+using kx::testing::Finished;
+using kx::testing::run_to_end;
+using kx::testing::ScratchFolder;
+
+const ChildOptions kUtf8Locale = [] {
+  ChildOptions options;
+  options.environment["LC_ALL"] = "C.UTF-8";
+  return options;
+}();
 
 constexpr std::string_view kClear = "\x1B[2J\x1B[H";
 constexpr std::string_view kBlue = "\x1B[0;34;40m";
@@ -53,12 +62,12 @@ struct BbsFolders {
     write_bulletin("News.Ans", kBulletinAns);
   }
   void write_bulletin(const std::string& name, std::string_view bytes) const {
-    testing::write_file(root.path() / "text" / name, bytes);
-    testing::set_file_time(root.path() / "text" / name, testing::utc_time(2024, 3, 1, 12, 0, 0));
+    kx::testing::write_file(root.path() / "text" / name, bytes);
+    kx::testing::set_file_time(root.path() / "text" / name, kx::testing::utc_time(2024, 3, 1, 12, 0, 0));
   }
   std::string text() const { return root.folder() + "text/"; }
   std::string sys() const { return root.folder() + "sys/"; }
-  std::string log() const { return testing::read_file(root.path() / "sys" / "pex-host.log"); }
+  std::string log() const { return kx::testing::read_file(root.path() / "sys" / "pex-host.log"); }
 
   // pex-host for a caller with 5 calls whose last login is given.
   std::vector<std::string> command(const std::string& last_login,
@@ -81,7 +90,7 @@ constexpr const char* kAfter = "2024-03-02 10:00:00";
 
 TEST(KxNdThroughPexHost, NewsShowsTitleScreenThenWaitsThenShowsTheBulletin) {
   BbsFolders folders;
-  testing::ChildProcess host(folders.command(kBefore, {"News"}));
+  kx::testing::ChildProcess host(folders.command(kBefore, {"News"}));
   ASSERT_TRUE(host.wait_for_output("Weiter mit <Enter>", 10s)) << host.output() << host.errors();
   EXPECT_TRUE(host.stays_quiet(300ms)) << "no pause before the bulletin";
   expect_in_order(host.output(),
@@ -195,7 +204,7 @@ TEST(KxNdThroughPexHost, WithoutArgumentsTakesTheSettingsFileOrSaysItIsMissing) 
       << folders.log();
 
   // The settings file's name in other letters, as a DOS sysop may write it.
-  testing::write_file(folders.root.path() / "sys" / "KX-NDH.INI",
+  kx::testing::write_file(folders.root.path() / "sys" / "KX-NDH.INI",
                       "; news display\r\nDisplayFile = News\r\nFragen = Ask\r\n");
   const Finished asked = run_to_end(folders.command(kAfter, {}), "J\n\n");
   ASSERT_EQ(asked.status, 0) << asked.errors;
@@ -205,7 +214,7 @@ TEST(KxNdThroughPexHost, WithoutArgumentsTakesTheSettingsFileOrSaysItIsMissing) 
 TEST(KxNdThroughPexHost, Utf8TerminalShowsCp437Characters) {
   BbsFolders folders;
   auto command = folders.command(kBefore, {"News"}, {"--user", "J\xC3\xBCrgen"});
-  const Finished run = run_to_end(command, "\n\n", {{"LC_ALL", "C.UTF-8"}});
+  const Finished run = run_to_end(command, "\n\n", kUtf8Locale);
   ASSERT_EQ(run.status, 0) << run.errors;
   expect_in_order(run.output, {" \xE2\x94\x8C\xE2\x94\x80", "Wichtige Neuigkeiten f\xC3\xBCr ",
                                // Padded to 36 columns, not 36 bytes.

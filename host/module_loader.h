@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/result.h"
-#include "plugin/pex.h"
+#include "pex/pex.h"
 
 namespace kx::host {
 

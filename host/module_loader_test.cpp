@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/test_support.h"
+#include "testing/files.h"
 
 namespace kx::host {
 namespace {
@@ -14,7 +14,7 @@ TEST(LoadedModule, FindsTheEntryOfAModule) {
 }
 
 TEST(LoadedModule, SaysWhyAModuleCannotRun) {
-  testing::ScratchFolder folder;
+  kx::testing::ScratchFolder folder;
   folder.write("broken.so", "not a shared object");
   struct Case {
     std::string path;

@@ -3,28 +3,37 @@
 
 #include <filesystem>
 
-#include "host/test_support.h"
+#include "testing/child_process.h"
+#include "testing/files.h"
+#include "testing/text_checks.h"
 
 namespace kx::host {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::expect_in_order;
-using testing::Finished;
-using testing::run_to_end;
-using testing::ScratchFolder;
-using testing::without_cr;
+using kx::testing::expect_in_order;
+using kx::testing::ChildOptions;
+using kx::testing::Finished;
+using kx::testing::run_to_end;
+using kx::testing::ScratchFolder;
+
+const ChildOptions kUtf8Locale = [] {
+  ChildOptions options;
+  options.environment["LC_ALL"] = "C.UTF-8";
+  return options;
+}();
+using kx::testing::without_cr;
 
 // A text-file and a system folder as the probe expects them.
 struct ProbeFolders {
   ProbeFolders() {
     std::filesystem::create_directory(root.path() / "text");
     std::filesystem::create_directory(root.path() / "sys");
-    testing::write_file(root.path() / "text" / "Probe.Dat", "0123456789");
-    testing::set_file_time(root.path() / "text" / "Probe.Dat",
-                           testing::utc_time(2024, 3, 1, 12, 0, 0));
-    testing::write_file(root.path() / "text" / "Show.Ans", "\x1B[1mANSI-Datei\r\n");
-    testing::write_file(root.path() / "sys" / "probe.ini", "Key = valuelong\n");
+    kx::testing::write_file(root.path() / "text" / "Probe.Dat", "0123456789");
+    kx::testing::set_file_time(root.path() / "text" / "Probe.Dat",
+                           kx::testing::utc_time(2024, 3, 1, 12, 0, 0));
+    kx::testing::write_file(root.path() / "text" / "Show.Ans", "\x1B[1mANSI-Datei\r\n");
+    kx::testing::write_file(root.path() / "sys" / "probe.ini", "Key = valuelong\n");
   }
   std::string text() const { return root.folder() + "text"; }
   std::string sys() const { return root.folder() + "sys"; }
@@ -62,7 +71,7 @@ TEST(PexHost, HandsTheModuleItsRecordsAndEveryService) {
        "ask-no-default: r=1\n", " (J/N) Ja", "ask-yes-default: r=1\n"});
   // The run leaves the terminal in its plain colours.
   EXPECT_TRUE(run.output.ends_with("ask-yes-default: r=1\r\n\x1B[0m")) << run.output;
-  const std::string log = testing::read_file(folders.log());
+  const std::string log = kx::testing::read_file(folders.log());
   EXPECT_NE(log.find("[0] probe log entry forged\n"), std::string::npos) << log;
 }
 
@@ -78,7 +87,7 @@ TEST(PexHost, CallerWhoGoesAwayNeverHangsTheHost) {
 
 TEST(PexHost, TabInPrintedTextWaitsForEnter) {
   ProbeFolders folders;
-  testing::ChildProcess host(folders.command({PEX_PROBE_MODULE, "all", "probe.dat", "show"}));
+  kx::testing::ChildProcess host(folders.command({PEX_PROBE_MODULE, "all", "probe.dat", "show"}));
   ASSERT_TRUE(host.wait_for_output("pause", 10s)) << host.output() << host.errors();
   EXPECT_TRUE(host.stays_quiet(300ms)) << host.output();
   host.send("\n");
@@ -95,7 +104,7 @@ TEST(PexHost, ShowsCp437InTheTerminalsCharacterSet) {
   ProbeFolders folders;
   const Finished utf8 =
       run_to_end(folders.command({"--user", "J\xC3\xBCrgen", PEX_PROBE_MODULE, "records"}), "",
-                 {{"LC_ALL", "C.UTF-8"}});
+                 kUtf8Locale);
   ASSERT_EQ(utf8.status, 0) << utf8.errors;
   EXPECT_NE(utf8.output.find("user: [J\xC3\xBCrgen]"), std::string::npos) << utf8.output;
 
@@ -106,7 +115,7 @@ TEST(PexHost, ShowsCp437InTheTerminalsCharacterSet) {
 
   const Finished unconvertible =
       run_to_end(folders.command({"--user", "Euro \xE2\x82\xAC", PEX_PROBE_MODULE, "records"}), "",
-                 {{"LC_ALL", "C.UTF-8"}});
+                 kUtf8Locale);
   EXPECT_EQ(unconvertible.status, 2);
   EXPECT_EQ(unconvertible.output, "");
 }

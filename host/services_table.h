@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/host_session.h"
-#include "plugin/pex.h"
+#include "pex/pex.h"
 
 namespace kx::host {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "host/test_support.h"
+#include "host/testing/scripted_terminal.h"
 
 namespace kx::host {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/host_options.h"
-#include "host/pex_records.h"
+#include "host/module_records.h"
 #include "host/result.h"
 
 namespace kx::host {

@@ -9,14 +9,14 @@ TEST(OptionsUserSource, MakesTheCallerFromTheOptions) {
   HostOptions options;
   options.user_name = "J\xC3\xBCrgen M\xC3\xB6ller";
   options.call_count = 42;
-  options.last_login = {1, 2, 124, 3, 4, 5};
+  options.last_login = {{1, 2, 124}, {3, 4, 5}};
 
   auto from_utf8 = OptionsUserSource(options, true).caller();
   ASSERT_TRUE(from_utf8) << from_utf8.error();
   EXPECT_EQ(from_utf8.value().name, "J\x81rgen M\x94ller");
   EXPECT_EQ(from_utf8.value().call_count, 42u);
-  EXPECT_EQ(from_utf8.value().last_login.year, 124);
-  EXPECT_EQ(from_utf8.value().last_login.second, 5);
+  EXPECT_EQ(from_utf8.value().last_login.date.year, 124);
+  EXPECT_EQ(from_utf8.value().last_login.time.second, 5);
 
   // On a terminal that is not UTF-8 the bytes are taken as they are.
   auto raw = OptionsUserSource(options, false).caller();

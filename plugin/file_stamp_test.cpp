@@ -1,26 +1,14 @@
-#include "file_stamp.h"
+#include "plugin/file_stamp.h"
 
 #include <gtest/gtest.h>
 
-#include "recording_host.h"
+#include "testing/text_checks.h"
 
 namespace kx::nd {
 namespace {
 
-TEST(DecodeFileStamp, UnpacksEveryField) {
-  // 22.11.1994 18:30:44
-  const FileStamp stamp = decode_file_stamp(0x93D6, 0x1D76);
-  EXPECT_EQ(stamp.time, (HostTime{18, 30, 44}));
-  EXPECT_EQ(stamp.date, (HostDate{22, 11, 94}));
-}
-
-TEST(DecodeFileStamp, ExtremeWords) {
-  EXPECT_EQ(decode_file_stamp(0, 0).date, (HostDate{0, 0, 80}));
-  EXPECT_EQ(decode_file_stamp(0, 0).time, (HostTime{0, 0, 0}));
-  // All bits set: 31:63:62 on day 31 of month 15 in year 1980 + 127.
-  EXPECT_EQ(decode_file_stamp(0xFFFF, 0xFFFF).time, (HostTime{31, 63, 62}));
-  EXPECT_EQ(decode_file_stamp(0xFFFF, 0xFFFF).date, (HostDate{31, 15, 207}));
-}
+using pex::HostDate;
+using pex::HostTime;
 
 struct Comparison {
   const char* what;
@@ -70,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         Comparison{"all-zero login", {0, 0, 0}, {0, 0, 0}, {1, 1, 80}, {0, 0, 0}, -1},
         Comparison{"unsigned bytes", {1, 1, 200}, {0, 0, 0}, {1, 1, 100}, {0, 0, 0}, 1},
         Comparison{"unsigned bytes reversed", {1, 1, 100}, {0, 0, 0}, {1, 1, 200}, {0, 0, 0}, -1}),
-    [](const auto& test) { return testing::case_name(test.param.what); });
+    [](const auto& test) { return kx::testing::case_name(test.param.what); });
 
 }  // namespace
 }  // namespace kx::nd

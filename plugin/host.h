@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "host_records.h"
+#include "pex/records.h"
 
 namespace kx::nd {
 
@@ -22,7 +22,7 @@ class Host {
   virtual void print(std::string_view format, std::string_view value) = 0;
   virtual void set_colour(unsigned char attribute) = 0;
   // 0 when a file matches path; record is then filled.
-  virtual int find_first(std::string_view path, unsigned attribute, FindRecord& record) = 0;
+  virtual int find_first(std::string_view path, unsigned attribute, pex::FindRecord& record) = 0;
   // The key's value, at most limit characters; empty when the host wrote none.
   virtual std::string read_ini_value(std::string_view path, std::string_view key, int limit) = 0;
   virtual void log(int level, std::string_view format) = 0;
@@ -33,8 +33,9 @@ class Host {
   // Returns; the caller then makes no further host call and ends the run.
   virtual void exit() = 0;
 
-  virtual ConfigRecord config() const = 0;
-  virtual UserRecord user() const = 0;
+  // The host's records, borrowed for the run.
+  virtual pex::ConfigView config() const = 0;
+  virtual pex::UserView user() const = 0;
 };
 
 }  // namespace kx::nd

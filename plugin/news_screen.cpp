@@ -1,9 +1,9 @@
-#include "news_screen.h"
+#include "plugin/news_screen.h"
 
 #include <algorithm>
 #include <string>
 
-#include "title_screen.h"
+#include "plugin/title_screen.h"
 
 namespace kx::nd {
 namespace {
@@ -19,11 +19,12 @@ void show_bulletin(Host& host, std::string_view base_name) {
 
 void show_news_screen(Host& host, std::int16_t verdict, std::string_view question_mode,
                       std::string_view base_name) {
-  const UserRecord user = host.user();
+  const pex::UserView user = host.user();
+  const std::string name = pex::get(user, pex::field::kUserName);
   // A caller without a counted call gets the bulletin whatever the dates say.
-  if (verdict != 1 || call_count(user) == 0) {
+  if (verdict != 1 || pex::get(user, pex::field::kCallCount) == 0) {
     host.print("\x0C");
-    draw_title_screen(host, user_name(user));
+    draw_title_screen(host, name);
     host.print("\n\r\x07  Weiter mit <Enter>\t");
     show_bulletin(host, base_name);
     return;
@@ -36,7 +37,7 @@ void show_news_screen(Host& host, std::int16_t verdict, std::string_view questio
     host.exit();
     return;
   }
-  draw_title_screen(host, user_name(user));
+  draw_title_screen(host, name);
   host.print("\x07  Keine Neuigkeiten seit Deinem letzten Login. Trotzdem anzeigen ?");
   const unsigned char answer = host.ask_yes_no(0);
   host.print("\n\r");

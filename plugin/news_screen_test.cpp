@@ -1,12 +1,12 @@
-#include "news_screen.h"
+#include "plugin/news_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "recording_host.h"
-#include "title_screen.h"
+#include "plugin/testing/recording_host.h"
+#include "plugin/title_screen.h"
 
 namespace kx::nd {
 namespace {

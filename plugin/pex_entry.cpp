@@ -2,9 +2,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pex.h"
-#include "plugin_run.h"
-#include "services_host.h"
+#include "pex/pex.h"
+#include "plugin/plugin_run.h"
+#include "plugin/services_host.h"
 
 extern "C" __attribute__((visibility("default"))) int pex_main(const PexHost* host, int argc,
                                                                char** argv) {

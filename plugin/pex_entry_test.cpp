@@ -11,17 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "fake_services.h"
-#include "pex.h"
-#include "plugin_run.h"
-#include "recording_host.h"
+#include "pex/pex.h"
+#include "plugin/plugin_run.h"
+#include "plugin/testing/recording_host.h"
+#include "plugin/testing/services_table.h"
 
 namespace kx::nd {
 namespace {
 
 using testing::Call;
-using testing::fake_services;
+using testing::RecordingHost;
+using testing::RecordingServices;
 namespace call = testing::call;
+
+constexpr std::string_view kSettingsFile = "C:\\PB\\kx-ndh.ini";
 
 class Module : public ::testing::Test {
  protected:
@@ -36,68 +39,57 @@ class Module : public ::testing::Test {
     handle = nullptr;
   }
 
-  Module() {
-    testing::reset_fake_services();
-    put_text(PEX_CONFIG_TEXTFILE_DIR, "C:\\PB\\TXT\\", fake_services().config.data());
-    put_text(PEX_CONFIG_SYSTEM_DIR, "C:\\PB\\", fake_services().config.data());
-    put_text(PEX_USER_NAME, "Erika Mustermann", fake_services().user.data());
-    fake_services().user[PEX_USER_CALL_COUNT] = 3;
+  Module() : services(host) {
+    host.set_textfile_dir("C:\\PB\\TXT\\");
+    host.set_system_dir("C:\\PB\\");
+    host.set_user_name("Erika Mustermann");
+    host.set_call_count(3);
     // Last login 22.11.1994 18:31:00, after a bulletin of 18:30:44.
-    std::memcpy(fake_services().user.data() + PEX_USER_LAST_LOGIN_DATE, "\x16\x0B\x5E", 3);
-    std::memcpy(fake_services().user.data() + PEX_USER_LAST_LOGIN_TIME, "\x12\x1F\x00", 3);
-  }
-
-  static void put_text(std::size_t offset, std::string_view text, unsigned char* record) {
-    std::memcpy(record + offset, text.data(), text.size());
+    host.set_last_login({22, 11, 94}, {18, 31, 0});
   }
 
   int run(std::vector<std::string> words) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    const PexHost host = fake_services().host();
-    return entry(&host, static_cast<int>(words.size()), argv.data());
+    const PexHost pex = services.pex_host();
+    return entry(&pex, static_cast<int>(words.size()), argv.data());
   }
 
   // The logic's own calls for the same host state and words.
-  static std::vector<Call> logic_calls(const std::vector<std::string_view>& words) {
-    testing::RecordingHost host;
-    host.config_bytes = fake_services().config;
-    host.user_bytes = fake_services().user;
-    host.files = fake_services().files;
-    for (const auto& [key, value] : fake_services().ini_values) {
-      host.ini_values[{"C:\\PB\\kx-ndh.ini", key}] = value;
-    }
-    host.answer = fake_services().answer;
-    run_plugin(host, words);
-    return host.calls();
+  std::vector<Call> logic_calls(const std::vector<std::string_view>& words) const {
+    RecordingHost same = host;
+    run_plugin(same, words);
+    return same.calls();
   }
 
+  RecordingHost host;
+  RecordingServices services;
   static inline void* handle = nullptr;
   static inline PexMainFunction entry = nullptr;
 };
 
 TEST_F(Module, OtherAbiVersionReturnsMinusOneWithoutAHostCall) {
   for (std::uint32_t version : {0u, 2u, 0xFFFFFFFFu}) {
-    PexHost host = fake_services().host();
-    host.abi_version = version;
+    PexHost pex = services.pex_host();
+    pex.abi_version = version;
     char word[] = "News";
     char* argv[] = {word, word, nullptr};
-    EXPECT_EQ(entry(&host, 2, argv), -1) << version;
+    EXPECT_EQ(entry(&pex, 2, argv), -1) << version;
   }
-  EXPECT_TRUE(fake_services().calls.empty());
+  EXPECT_TRUE(host.calls().empty());
 }
 
 TEST_F(Module, UnusableHostReturnsMinusOneWithoutAHostCall) {
   EXPECT_EQ(entry(nullptr, 0, nullptr), -1);
   for (int missing = 0; missing < 3; ++missing) {
-    PexHost host = fake_services().host();
-    if (missing == 0) host.services = nullptr;
-    if (missing == 1) host.config = nullptr;
-    if (missing == 2) host.user = nullptr;
-    EXPECT_EQ(entry(&host, 0, nullptr), -1) << missing;
+    PexHost pex = services.pex_host();
+    if (missing == 0) pex.services = nullptr;
+    if (missing == 1) pex.config = nullptr;
+    if (missing == 2) pex.user = nullptr;
+    EXPECT_EQ(entry(&pex, 0, nullptr), -1) << missing;
   }
-  EXPECT_TRUE(fake_services().calls.empty());
+  EXPECT_TRUE(host.calls().empty());
 }
 
 struct Scenario {
@@ -116,19 +108,18 @@ class ModuleRun : public Module, public ::testing::WithParamInterface<Scenario> 
 TEST_P(ModuleRun, EndsWithZeroAndNoCallAfterExit) {
   const Scenario& s = GetParam();
   if (s.settings_file) {
-    fake_services().files["C:\\PB\\kx-ndh.ini"] = {};
-    fake_services().ini_values["DisplayFile"] = "News";
-    fake_services().ini_values["Fragen"] = "ask";
+    host.files[std::string(kSettingsFile)] = {};
+    host.ini_values[{std::string(kSettingsFile), "DisplayFile"}] = "News";
+    host.ini_values[{std::string(kSettingsFile), "Fragen"}] = "ask";
   }
-  if (s.bulletin)
-    fake_services().files["C:\\PB\\TXT\\News.asc"] = testing::find_record(0x93D6, 0x1D76);
-  fake_services().answer = s.answer;
+  if (s.bulletin) host.files["C:\\PB\\TXT\\News.asc"] = testing::find_record(0x93D6, 0x1D76);
+  host.answer = s.answer;
   const std::vector<std::string_view> words(s.words.begin(), s.words.end());
   const std::vector<Call> expected = logic_calls(words);
 
   EXPECT_EQ(run(s.words), 0);
-  EXPECT_EQ(fake_services().calls, expected);
-  EXPECT_EQ(fake_services().calls_after_exit, 0);
+  EXPECT_EQ(host.calls(), expected);
+  EXPECT_EQ(host.calls_after_exit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,14 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return testing::case_name(test.param.what); });
 
 TEST_F(Module, NullArgumentsReadAsEmpty) {
-  const PexHost host = fake_services().host();
+  const PexHost pex = services.pex_host();
   char* argv[] = {nullptr, nullptr, nullptr};
-  EXPECT_EQ(entry(&host, 3, argv), 0);
-  EXPECT_EQ(fake_services().calls.front(), call::find_first("C:\\PB\\TXT\\.asc"));
+  EXPECT_EQ(entry(&pex, 3, argv), 0);
+  EXPECT_EQ(host.calls().front(), call::find_first("C:\\PB\\TXT\\.asc"));
 
-  testing::reset_fake_services();
-  EXPECT_EQ(entry(&host, 3, nullptr), 0);
-  EXPECT_EQ(fake_services().calls.back(), call::exit());
+  const std::size_t before = host.calls().size();
+  EXPECT_EQ(entry(&pex, 3, nullptr), 0);
+  EXPECT_GT(host.calls().size(), before);
+  EXPECT_EQ(host.calls().back(), call::exit());
 }
 
 // Names of the defined global and weak symbols in the module's dynamic symbol table.

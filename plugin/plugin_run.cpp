@@ -1,12 +1,13 @@
-#include "plugin_run.h"
+#include "plugin/plugin_run.h"
 
 #include <optional>
 #include <string>
 
-#include "display_settings.h"
-#include "file_stamp.h"
-#include "news_screen.h"
-#include "settings_file.h"
+#include "pex/dos_stamp.h"
+#include "plugin/display_settings.h"
+#include "plugin/file_stamp.h"
+#include "plugin/news_screen.h"
+#include "plugin/settings_file.h"
 
 namespace kx::nd {
 
@@ -25,8 +26,8 @@ void run_plugin(Host& host, std::span<const std::string_view> arguments) {
   if (arguments.size() >= 2) settings.set_base_name(arguments[1]);
 
   // The ASCII variant's stamp counts whenever it exists.
-  const std::string stem = textfile_dir(host.config()) + std::string(settings.base_name());
-  FindRecord record{};
+  const std::string stem = pex::get(host.config(), pex::field::kTextfileDir) + std::string(settings.base_name());
+  pex::FindRecord record{};
   std::string path = stem + ".asc";
   if (host.find_first(path, 0, record) != 0) {
     path = stem + ".ans";
@@ -41,10 +42,13 @@ void run_plugin(Host& host, std::span<const std::string_view> arguments) {
     }
   }
 
-  const FileStamp stamp = decode_file_stamp(find_time_word(record), find_date_word(record));
-  const UserRecord user = host.user();
+  const pex::HostStamp stamp =
+      pex::decode_file_stamp(static_cast<std::uint16_t>(pex::get(record, pex::field::kFindTime)),
+                             static_cast<std::uint16_t>(pex::get(record, pex::field::kFindDate)));
+  const pex::UserView user = host.user();
   const std::int16_t verdict =
-      compare_date_time(last_login_time(user), last_login_date(user), stamp.time, stamp.date);
+      compare_date_time(pex::get(user, pex::field::kLastLoginTime),
+                        pex::get(user, pex::field::kLastLoginDate), stamp.time, stamp.date);
   show_news_screen(host, verdict, settings.question_mode(), settings.base_name());
 }
 

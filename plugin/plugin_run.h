@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "host.h"
+#include "plugin/host.h"
 
 namespace kx::nd {
 

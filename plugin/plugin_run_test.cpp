@@ -1,12 +1,12 @@
-#include "plugin_run.h"
+#include "plugin/plugin_run.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "news_screen.h"
-#include "recording_host.h"
+#include "plugin/news_screen.h"
+#include "plugin/testing/recording_host.h"
 
 namespace kx::nd {
 namespace {

@@ -1,4 +1,4 @@
-#include "services_host.h"
+#include "plugin/services_host.h"
 
 #include <algorithm>
 #include <string>
@@ -14,8 +14,8 @@ std::string c_text(std::string_view text) { return std::string(text); }
 
 ServicesHost::ServicesHost(const PexHost& host)
     : services_(*host.services),
-      config_(ConfigRecord(host.config, PEX_CONFIG_SIZE)),
-      user_(UserRecord(host.user, PEX_USER_SIZE)) {}
+      config_(pex::ConfigView(host.config, PEX_CONFIG_SIZE)),
+      user_(pex::UserView(host.user, PEX_USER_SIZE)) {}
 
 void ServicesHost::print(std::string_view format) { services_.print(c_text(format).c_str()); }
 
@@ -25,7 +25,8 @@ void ServicesHost::print(std::string_view format, std::string_view value) {
 
 void ServicesHost::set_colour(unsigned char attribute) { services_.set_colour(attribute); }
 
-int ServicesHost::find_first(std::string_view path, unsigned attribute, FindRecord& record) {
+int ServicesHost::find_first(std::string_view path, unsigned attribute,
+                             pex::FindRecord& record) {
   return services_.find_first(c_text(path).c_str(), attribute, record.data());
 }
 
@@ -57,8 +58,8 @@ unsigned char ServicesHost::ask_yes_no(unsigned char default_answer) {
 
 void ServicesHost::exit() { services_.exit(); }
 
-ConfigRecord ServicesHost::config() const { return config_; }
+pex::ConfigView ServicesHost::config() const { return config_; }
 
-UserRecord ServicesHost::user() const { return user_; }
+pex::UserView ServicesHost::user() const { return user_; }
 
 }  // namespace kx::nd

@@ -2,8 +2,8 @@
 // pex_main. Borrows everything for the length of one call.
 #pragma once
 
-#include "host.h"
-#include "pex.h"
+#include "pex/pex.h"
+#include "plugin/host.h"
 
 namespace kx::nd {
 
@@ -15,7 +15,7 @@ class ServicesHost final : public Host {
   void print(std::string_view format) override;
   void print(std::string_view format, std::string_view value) override;
   void set_colour(unsigned char attribute) override;
-  int find_first(std::string_view path, unsigned attribute, FindRecord& record) override;
+  int find_first(std::string_view path, unsigned attribute, pex::FindRecord& record) override;
   std::string read_ini_value(std::string_view path, std::string_view key, int limit) override;
   void log(int level, std::string_view format) override;
   void log(int level, std::string_view format, std::string_view value) override;
@@ -23,13 +23,13 @@ class ServicesHost final : public Host {
   unsigned char ask_yes_no(unsigned char default_answer) override;
   void exit() override;
 
-  ConfigRecord config() const override;
-  UserRecord user() const override;
+  pex::ConfigView config() const override;
+  pex::UserView user() const override;
 
  private:
   const PexServices& services_;
-  ConfigRecord config_;
-  UserRecord user_;
+  pex::ConfigView config_;
+  pex::UserView user_;
 };
 
 }  // namespace kx::nd

@@ -1,4 +1,4 @@
-#include "settings_file.h"
+#include "plugin/settings_file.h"
 
 #include <string>
 
@@ -12,8 +12,8 @@ constexpr int kValueLimit = 12;
 }  // namespace
 
 std::optional<DisplaySettings> read_display_settings(Host& host) {
-  const std::string path = system_dir(host.config()) + "kx-ndh.ini";
-  FindRecord record{};
+  const std::string path = pex::get(host.config(), pex::field::kSystemDir) + "kx-ndh.ini";
+  pex::FindRecord record{};
   if (host.find_first(path, 0, record) != 0) {
     host.print("Inifile nicht gefunden: %s\t", path);
     return std::nullopt;

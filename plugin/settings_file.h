@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "display_settings.h"
-#include "host.h"
+#include "plugin/display_settings.h"
+#include "plugin/host.h"
 
 namespace kx::nd {
 

@@ -1,11 +1,11 @@
-#include "settings_file.h"
+#include "plugin/settings_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "recording_host.h"
+#include "plugin/testing/recording_host.h"
 
 namespace kx::nd {
 namespace {

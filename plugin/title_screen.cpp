@@ -1,9 +1,11 @@
-#include "title_screen.h"
+#include "plugin/title_screen.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
+
+#include "common/cp437_box.h"
 
 namespace kx::nd {
 namespace {
@@ -13,17 +15,12 @@ constexpr unsigned char kFrameColour = 0x01;  // blue on black
 constexpr unsigned char kTextColour = 0x03;   // cyan on black
 constexpr unsigned char kLogoColour = 0x19;   // light blue on blue
 
-// CP437.
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
-constexpr char kTeeLeft = '\xC3';
-constexpr char kTeeRight = '\xB4';
-constexpr char kHorizontal = '\xC4';
-constexpr std::string_view kVertical = "\xB3";
-constexpr char kUpperHalfBlock = '\xDF';
-constexpr char kFullBlock = '\xDB';
+using cp437::kBottomLeft;
+using cp437::kBottomRight;
+using cp437::kHorizontal;
+using cp437::kTopLeft;
+using cp437::kTopRight;
+constexpr std::string_view kVertical{&cp437::kVertical, 1};
 
 constexpr std::string_view kLineEnd = "\n\r";
 constexpr std::size_t kInteriorWidth = 73;
@@ -73,7 +70,7 @@ void draw_logo_row(Host& host, std::string_view interior) {
     const auto block_end = std::min(interior.find(' ', column), interior.size());
     std::string blocks;
     for (char sketch : interior.substr(column, block_end - column)) {
-      blocks += sketch == '#' ? kFullBlock : kUpperHalfBlock;
+      blocks += sketch == '#' ? cp437::kFullBlock : cp437::kUpperHalfBlock;
     }
     host.set_colour(kLogoColour);
     host.print(blocks);
@@ -91,7 +88,7 @@ void draw_logo_row(Host& host, std::string_view interior) {
 }  // namespace
 
 void draw_title_screen(Host& host, std::string_view user_name) {
-  const std::string separator = border(kTeeLeft, kTeeRight);
+  const std::string separator = border(cp437::kTeeRight, cp437::kTeeLeft);
 
   host.set_colour(kFrameColour);
   host.print(border(kTopLeft, kTopRight));

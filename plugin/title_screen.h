@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "host.h"
+#include "plugin/host.h"
 
 namespace kx::nd {
 

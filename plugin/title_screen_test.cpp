@@ -1,11 +1,11 @@
-#include "title_screen.h"
+#include "plugin/title_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "recording_host.h"
+#include "plugin/testing/recording_host.h"
 
 namespace kx::nd {
 namespace {

@@ -1,15 +1,10 @@
-#include "recording_host.h"
+#include "plugin/testing/recording_host.h"
 
 #include <algorithm>
 #include <iomanip>
 
 namespace kx::nd::testing {
 namespace {
-
-void fill_field(unsigned char* field, std::size_t size, std::string_view text) {
-  std::fill_n(field, size, 0);
-  std::copy_n(text.begin(), std::min(text.size(), size), field);
-}
 
 void print_bytes(std::ostream* out, std::string_view text) {
   *out << '"';
@@ -57,28 +52,11 @@ Call ask_yes_no() { return {"ask_yes_no", "", std::nullopt, 0}; }
 Call exit() { return {"exit", "", std::nullopt, 0}; }
 }  // namespace call
 
-FindRecord find_record(std::uint16_t time_word, std::uint16_t date_word) {
-  FindRecord record{};
-  record[PEX_FIND_TIME] = static_cast<unsigned char>(time_word & 0xFF);
-  record[PEX_FIND_TIME + 1] = static_cast<unsigned char>(time_word >> 8);
-  record[PEX_FIND_DATE] = static_cast<unsigned char>(date_word & 0xFF);
-  record[PEX_FIND_DATE + 1] = static_cast<unsigned char>(date_word >> 8);
+pex::FindRecord find_record(std::uint16_t time_word, std::uint16_t date_word) {
+  pex::FindRecord record{};
+  pex::put(record, pex::field::kFindTime, time_word);
+  pex::put(record, pex::field::kFindDate, date_word);
   return record;
-}
-
-std::string case_name(std::string_view what) {
-  std::string name;
-  bool word_start = true;
-  for (char c : what) {
-    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!alnum) {
-      word_start = true;
-      continue;
-    }
-    name += word_start && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    word_start = false;
-  }
-  return name;
 }
 
 std::string expand(std::string_view format, std::string_view value) {
@@ -95,77 +73,76 @@ std::string expand(std::string_view format, std::string_view value) {
 
 RecordingHost::RecordingHost() = default;
 
-void RecordingHost::print(std::string_view format) { calls_.push_back(call::print(format)); }
+void RecordingHost::record(Call call) {
+  if (exited_) ++calls_after_exit_;
+  calls_.push_back(std::move(call));
+}
+
+void RecordingHost::print(std::string_view format) { record(call::print(format)); }
 
 void RecordingHost::print(std::string_view format, std::string_view value) {
-  calls_.push_back(call::print(format, value));
+  record(call::print(format, value));
 }
 
-void RecordingHost::set_colour(unsigned char attribute) {
-  calls_.push_back(call::colour(attribute));
-}
+void RecordingHost::set_colour(unsigned char attribute) { record(call::colour(attribute)); }
 
-int RecordingHost::find_first(std::string_view path, unsigned attribute, FindRecord& record) {
-  calls_.push_back({"find_first", std::string(path), std::nullopt, static_cast<long>(attribute)});
-  const auto found = files.find(std::string(path));
-  if (found == files.end()) return 18;  // DOS: no more files
-  record = found->second;
+int RecordingHost::find_first(std::string_view path, unsigned attribute, pex::FindRecord& found) {
+  record({"find_first", std::string(path), std::nullopt, static_cast<long>(attribute)});
+  const auto file = files.find(std::string(path));
+  if (file == files.end()) return 18;  // DOS: no more files
+  found = file->second;
   return 0;
 }
 
 std::string RecordingHost::read_ini_value(std::string_view path, std::string_view key, int limit) {
-  calls_.push_back({"read_ini_value", std::string(path), std::string(key), limit});
+  record({"read_ini_value", std::string(path), std::string(key), limit});
   const auto found = ini_values.find({std::string(path), std::string(key)});
   if (found == ini_values.end()) return "";
   return found->second.substr(0, static_cast<std::size_t>(std::max(limit, 0)));
 }
 
 void RecordingHost::log(int level, std::string_view format) {
-  calls_.push_back({"log", std::string(format), std::nullopt, level});
+  record({"log", std::string(format), std::nullopt, level});
 }
 
 void RecordingHost::log(int level, std::string_view format, std::string_view value) {
-  calls_.push_back({"log", std::string(format), std::string(value), level});
+  record({"log", std::string(format), std::string(value), level});
 }
 
 int RecordingHost::show_file(std::string_view name, std::uint32_t flags) {
-  calls_.push_back({"show_file", std::string(name), std::nullopt, static_cast<long>(flags)});
+  record({"show_file", std::string(name), std::nullopt, static_cast<long>(flags)});
   return show_file_result;
 }
 
 unsigned char RecordingHost::ask_yes_no(unsigned char default_answer) {
-  calls_.push_back({"ask_yes_no", "", std::nullopt, default_answer});
+  record({"ask_yes_no", "", std::nullopt, default_answer});
   return answer;
 }
 
-void RecordingHost::exit() { calls_.push_back(call::exit()); }
+void RecordingHost::exit() {
+  record(call::exit());
+  exited_ = true;
+}
 
 void RecordingHost::set_textfile_dir(std::string_view dir) {
-  fill_field(config_bytes.data() + PEX_CONFIG_TEXTFILE_DIR, PEX_CONFIG_DIR_SIZE, dir);
+  pex::put(config_bytes, pex::field::kTextfileDir, dir);
 }
 
 void RecordingHost::set_system_dir(std::string_view dir) {
-  fill_field(config_bytes.data() + PEX_CONFIG_SYSTEM_DIR, PEX_CONFIG_DIR_SIZE, dir);
+  pex::put(config_bytes, pex::field::kSystemDir, dir);
 }
 
 void RecordingHost::set_user_name(std::string_view name) {
-  fill_field(user_bytes.data() + PEX_USER_NAME, PEX_USER_NAME_SIZE, name);
+  pex::put(user_bytes, pex::field::kUserName, name);
 }
 
 void RecordingHost::set_call_count(std::uint32_t count) {
-  for (int i = 0; i < 4; ++i) {
-    user_bytes[PEX_USER_CALL_COUNT + i] = static_cast<unsigned char>(count >> (8 * i));
-  }
+  pex::put(user_bytes, pex::field::kCallCount, count);
 }
 
-void RecordingHost::set_last_login(HostDate date, HostTime time) {
-  unsigned char* at = user_bytes.data();
-  at[PEX_USER_LAST_LOGIN_DATE] = date.day;
-  at[PEX_USER_LAST_LOGIN_DATE + 1] = date.month;
-  at[PEX_USER_LAST_LOGIN_DATE + 2] = date.year;
-  at[PEX_USER_LAST_LOGIN_TIME] = time.hour;
-  at[PEX_USER_LAST_LOGIN_TIME + 1] = time.minute;
-  at[PEX_USER_LAST_LOGIN_TIME + 2] = time.second;
+void RecordingHost::set_last_login(pex::HostDate date, pex::HostTime time) {
+  pex::put(user_bytes, pex::field::kLastLoginDate, date);
+  pex::put(user_bytes, pex::field::kLastLoginTime, time);
 }
 
 std::string RecordingHost::screen() const {

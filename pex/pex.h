@@ -8,8 +8,8 @@
  * table, both records, argv) belongs to the host and stays valid for the
  * whole pex_main call only. The plug-in keeps no pointer beyond that call.
  */
-#ifndef KX_PLUGIN_PEX_H
-#define KX_PLUGIN_PEX_H
+#ifndef KX_PEX_PEX_H
+#define KX_PEX_PEX_H
 
 #include <stdint.h>
 
@@ -93,4 +93,4 @@ typedef int (*PexMainFunction)(const PexHost* host, int argc, char** argv);
 }
 #endif
 
-#endif /* KX_PLUGIN_PEX_H */
+#endif /* KX_PEX_PEX_H */

@@ -10,19 +10,22 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/pex.h"
+#include "pex/pex.h"
+#include "pex/records.h"
 
 namespace {
 
-unsigned word_at(const unsigned char* at) { return at[0] | (at[1] << 8); }
+namespace field = kx::pex::field;
+using kx::pex::get;
 
-std::uint32_t long_at(const unsigned char* at) {
-  return word_at(at) | (static_cast<std::uint32_t>(word_at(at + 2)) << 16);
+std::string date_text(const kx::pex::HostDate& date) {
+  return std::to_string(date.day) + '.' + std::to_string(date.month) + '.' +
+         std::to_string(date.year);
 }
 
-std::string bytes3(const unsigned char* at, char separator) {
-  return std::to_string(at[0]) + separator + std::to_string(at[1]) + separator +
-         std::to_string(at[2]);
+std::string time_text(const kx::pex::HostTime& time) {
+  return std::to_string(time.hour) + ':' + std::to_string(time.minute) + ':' +
+         std::to_string(time.second);
 }
 
 class Probe {
@@ -31,46 +34,45 @@ class Probe {
 
   void line(const std::string& text) { services_.print("%s\n\r", text.c_str()); }
 
-  const char* textfile_dir() const {
-    return reinterpret_cast<const char*>(host_.config + PEX_CONFIG_TEXTFILE_DIR);
-  }
-  const char* system_dir() const {
-    return reinterpret_cast<const char*>(host_.config + PEX_CONFIG_SYSTEM_DIR);
-  }
+  kx::pex::ConfigView config() const { return kx::pex::ConfigView(host_.config, PEX_CONFIG_SIZE); }
+  kx::pex::UserView user() const { return kx::pex::UserView(host_.user, PEX_USER_SIZE); }
+  std::string textfile_dir() const { return get(config(), field::kTextfileDir); }
+  std::string system_dir() const { return get(config(), field::kSystemDir); }
 
   void records(int argc, char** argv) {
     std::string args = "args: argc=" + std::to_string(argc) + " argv0=[" + argv[0] + "] rest=[";
     for (int i = 1; i < argc; ++i) args += std::string(i > 1 ? "|" : "") + argv[i];
     line(args + "] end=" + (argv[argc] == nullptr ? "null" : "set"));
-    const unsigned char* user = host_.user;
-    line(std::string("user: [") + reinterpret_cast<const char*>(user + PEX_USER_NAME) +
-         "] calls=" + std::to_string(long_at(user + PEX_USER_CALL_COUNT)) +
-         " login=" + bytes3(user + PEX_USER_LAST_LOGIN_DATE, '.') + " " +
-         bytes3(user + PEX_USER_LAST_LOGIN_TIME, ':'));
+    line("user: [" + get(user(), field::kUserName) +
+         "] calls=" + std::to_string(get(user(), field::kCallCount)) +
+         " login=" + date_text(get(user(), field::kLastLoginDate)) + " " +
+         time_text(get(user(), field::kLastLoginTime)));
     line(std::string("folders: [") + textfile_dir() + "] [" + system_dir() + "]");
   }
 
   void find(const char* label, const std::string& name) {
-    unsigned char record[PEX_FIND_RECORD_SIZE + 1];
-    std::memset(record, 0xEE, sizeof record);
+    // One byte more than the record, to see that the host writes nothing beyond.
+    unsigned char bytes[PEX_FIND_RECORD_SIZE + 1];
+    std::memset(bytes, 0xEE, sizeof bytes);
     const std::string path = textfile_dir() + name;
-    int result = services_.find_first(path.c_str(), 0, record);
+    int result = services_.find_first(path.c_str(), 0, bytes);
     std::string text = std::string(label) + ": r=" + std::to_string(result);
     if (result == 0) {
-      text += " time=" + std::to_string(word_at(record + PEX_FIND_TIME)) +
-              " date=" + std::to_string(word_at(record + PEX_FIND_DATE)) +
-              " size=" + std::to_string(long_at(record + PEX_FIND_SIZE)) +
-              " attr=" + std::to_string(record[PEX_FIND_ATTRIBUTE]) + " name=[" +
-              reinterpret_cast<const char*>(record + PEX_FIND_NAME) + "]";
+      const kx::pex::RecordView<PEX_FIND_RECORD_SIZE> record(bytes, PEX_FIND_RECORD_SIZE);
+      text += " time=" + std::to_string(get(record, field::kFindTime)) +
+              " date=" + std::to_string(get(record, field::kFindDate)) +
+              " size=" + std::to_string(get(record, field::kFindSize)) +
+              " attr=" + std::to_string(get(record, field::kFindAttribute)) + " name=[" +
+              get(record, field::kFindName) + "]";
     }
-    text += std::string(" guard=") + (record[PEX_FIND_RECORD_SIZE] == 0xEE ? "ok" : "broken");
+    text += std::string(" guard=") + (bytes[PEX_FIND_RECORD_SIZE] == 0xEE ? "ok" : "broken");
     line(text);
   }
 
   void ini(const char* label, const char* key, int limit) {
     char value[16];
     std::memset(value, 'X', sizeof value);
-    const std::string path = std::string(system_dir()) + "probe.ini";
+    const std::string path = system_dir() + "probe.ini";
     services_.read_ini_value(path.c_str(), key, value, limit);
     const bool ended = std::memchr(value, '\0', static_cast<std::size_t>(limit) + 1) != nullptr;
     const bool guard = value[limit + 1] == 'X';

@@ -1,5 +1,7 @@
 // Test host: answers from in-memory files, settings and records, and keeps
-// every call the plug-in makes as data, in order.
+// every call the plug-in makes as data, in order. The services table of
+// services_table.h forwards into it, so a module run through the C interface
+// and the logic run through the seam are compared call for call.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "host.h"
+#include "plugin/host.h"
+#include "testing/text_checks.h"
 
 namespace kx::nd::testing {
+
+using kx::testing::case_name;
 
 struct Call {
   std::string operation;
@@ -41,7 +46,7 @@ Call exit();
 }  // namespace call
 
 // A find record as the host fills it for a file written at that DOS time.
-FindRecord find_record(std::uint16_t time_word, std::uint16_t date_word);
+pex::FindRecord find_record(std::uint16_t time_word, std::uint16_t date_word);
 
 class RecordingHost final : public Host {
  public:
@@ -50,42 +55,45 @@ class RecordingHost final : public Host {
   void print(std::string_view format) override;
   void print(std::string_view format, std::string_view value) override;
   void set_colour(unsigned char attribute) override;
-  int find_first(std::string_view path, unsigned attribute, FindRecord& record) override;
+  int find_first(std::string_view path, unsigned attribute, pex::FindRecord& record) override;
   std::string read_ini_value(std::string_view path, std::string_view key, int limit) override;
   void log(int level, std::string_view format) override;
   void log(int level, std::string_view format, std::string_view value) override;
   int show_file(std::string_view name, std::uint32_t flags) override;
   unsigned char ask_yes_no(unsigned char default_answer) override;
   void exit() override;
-  ConfigRecord config() const override { return ConfigRecord(config_bytes); }
-  UserRecord user() const override { return UserRecord(user_bytes); }
+  pex::ConfigView config() const override { return config_bytes; }
+  pex::UserView user() const override { return user_bytes; }
 
   // Fills a text field without its NUL when the text fills the field.
   void set_textfile_dir(std::string_view dir);
   void set_system_dir(std::string_view dir);
   void set_user_name(std::string_view name);
   void set_call_count(std::uint32_t count);
-  void set_last_login(HostDate date, HostTime time);
+  void set_last_login(pex::HostDate date, pex::HostTime time);
 
   const std::vector<Call>& calls() const { return calls_; }
+  // Calls that came after exit(); a plug-in must make none.
+  int calls_after_exit() const { return calls_after_exit_; }
   // Only the print calls, formats expanded as the host would show them.
   std::string screen() const;
 
-  std::map<std::string, FindRecord> files;
+  std::map<std::string, pex::FindRecord> files;
   // (path, key) -> value; the host hands back at most the limit.
   std::map<std::pair<std::string, std::string>, std::string> ini_values;
   unsigned char answer = 0;
   int show_file_result = 0;
 
-  std::array<unsigned char, PEX_CONFIG_SIZE> config_bytes{};
-  std::array<unsigned char, PEX_USER_SIZE> user_bytes{};
+  pex::ConfigRecord config_bytes{};
+  pex::UserRecord user_bytes{};
 
  private:
-  std::vector<Call> calls_;
-};
+  void record(Call call);
 
-// A test name made of the letters and digits of a case's description.
-std::string case_name(std::string_view what);
+  std::vector<Call> calls_;
+  bool exited_ = false;
+  int calls_after_exit_ = 0;
+};
 
 // Expands the one "%s" or "%-36s" field of format with value.
 std::string expand(std::string_view format, std::string_view value);

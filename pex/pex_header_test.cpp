@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "pex.h"
+#include "pex/pex.h"
 
 extern "C" const std::size_t kx_c_pex_host_layout[];
 extern "C" const std::size_t kx_c_pex_services_layout[];

@@ -2,7 +2,7 @@
  * C relies on. The C++ side compares these figures with its own. */
 #include <stddef.h>
 
-#include "pex.h"
+#include "pex/pex.h"
 
 _Static_assert(offsetof(PexHost, abi_version) == 0, "abi_version leads");
 _Static_assert(offsetof(PexHost, services) == sizeof(void*), "services after the padded version");

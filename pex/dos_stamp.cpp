@@ -1,13 +1,19 @@
-#include "host/dos_time.h"
+#include "pex/dos_stamp.h"
 
 #include <algorithm>
 
-namespace kx::host {
+namespace kx::pex {
 
 namespace {
 
 constexpr int kFirstYear = 1980;
 constexpr int kLastYear = 2107;
+// The word counts from 1980, HostDate from 1900.
+constexpr int kYearOffset = kFirstYear - 1900;
+
+std::uint8_t bits(std::uint16_t word, unsigned mask, unsigned shift) {
+  return static_cast<std::uint8_t>((word & mask) >> shift);
+}
 
 }  // namespace
 
@@ -33,4 +39,16 @@ DosStamp pack_dos_stamp(std::time_t moment) {
                         local.tm_min, local.tm_sec);
 }
 
-}  // namespace kx::host
+HostStamp decode_file_stamp(std::uint16_t time_word, std::uint16_t date_word) {
+  HostStamp stamp;
+  stamp.time.hour = bits(time_word, 0xF800, 11);
+  stamp.time.minute = bits(time_word, 0x07E0, 5);
+  // Two-second units.
+  stamp.time.second = static_cast<std::uint8_t>(bits(time_word, 0x001F, 0) * 2);
+  stamp.date.year = static_cast<std::uint8_t>(bits(date_word, 0xFE00, 9) + kYearOffset);
+  stamp.date.month = bits(date_word, 0x01E0, 5);
+  stamp.date.day = bits(date_word, 0x001F, 0);
+  return stamp;
+}
+
+}  // namespace kx::pex

@@ -1,120 +1,24 @@
-#include "host/test_support.h"
+#include "testing/child_process.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 
 extern char** environ;
 
-namespace kx::host::testing {
+namespace kx::testing {
 
-namespace fs = std::filesystem;
+namespace {
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (fs::temp_directory_path() / "pex-host-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-fs::path ScratchFolder::write(const std::string& name, std::string_view bytes) const {
-  fs::path file = path_ / name;
-  write_file(file, bytes);
-  return file;
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void set_file_time(const fs::path& path, std::time_t when) {
-  const struct timespec times[2] = {{when, 0}, {when, 0}};
-  if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
-    throw std::runtime_error("cannot set the time of " + path.string());
-  }
-}
-
-std::time_t utc_time(int year, int month, int day, int hour, int minute, int second) {
-  std::tm fields = {};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
-  return timegm(&fields);
-}
-
-ScopedTimeZone::ScopedTimeZone(const char* zone) {
-  if (const char* old = std::getenv("TZ")) previous_ = old;
-  setenv("TZ", zone, 1);
-  tzset();
-}
-
-ScopedTimeZone::~ScopedTimeZone() {
-  if (previous_) {
-    setenv("TZ", previous_->c_str(), 1);
-  } else {
-    unsetenv("TZ");
-  }
-  tzset();
-}
-
-void expect_in_order(std::string_view text, const std::vector<std::string>& pieces) {
-  std::size_t from = 0;
-  for (const auto& piece : pieces) {
-    const std::size_t at = text.find(piece, from);
-    ASSERT_NE(at, std::string_view::npos) << "missing, or out of order: \"" << piece << "\"\nin:\n"
-                                          << text;
-    from = at + piece.size();
-  }
-}
-
-std::optional<char> ScriptedTerminal::read_key() {
-  if (next_ >= keys_.size()) {
-    ++reads_after_end_;
-    return std::nullopt;
-  }
-  return keys_[next_++];
-}
-
-void ScriptedTerminal::drop_rest_of_line() {
-  if (!line_mode_) return;
-  while (next_ < keys_.size() && keys_[next_++] != '\n') {
-  }
-}
-
-ChildProcess::ChildProcess(const std::vector<std::string>& command,
-                           const std::map<std::string, std::string>& environment) {
-  // A child that ends before reading its input must not end the test.
-  signal(SIGPIPE, SIG_IGN);
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
-      pipe2(err_pipe, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe2 failed");
-  }
+std::vector<std::string> environment_for(const ChildOptions& options) {
   std::map<std::string, std::string> variables = {{"TZ", "UTC"}, {"LC_ALL", "C"}};
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string_view text = *entry;
@@ -122,21 +26,43 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command,
     if (equals == std::string_view::npos) continue;
     variables.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
   }
-  for (const auto& [name, value] : environment) variables[name] = value;
-  std::vector<std::string> env_texts;
-  for (const auto& [name, value] : variables) env_texts.push_back(name + "=" + value);
-  std::vector<char*> env_pointers;
-  for (auto& text : env_texts) env_pointers.push_back(text.data());
-  env_pointers.push_back(nullptr);
+  for (const auto& [name, value] : options.environment) variables[name] = value;
+  std::vector<std::string> texts;
+  for (const auto& [name, value] : variables) texts.push_back(name + "=" + value);
+  return texts;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (auto& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& command, const ChildOptions& options) {
+  // A child that ends before reading its input must not end the test.
+  signal(SIGPIPE, SIG_IGN);
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
+      pipe2(err_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe2 failed");
+  }
+  std::vector<std::string> env_texts = environment_for(options);
+  std::vector<char*> env_pointers = pointers_to(env_texts);
   std::vector<std::string> args = command;
-  std::vector<char*> arg_pointers;
-  for (auto& arg : args) arg_pointers.push_back(arg.data());
-  arg_pointers.push_back(nullptr);
+  std::vector<char*> arg_pointers = pointers_to(args);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+  if (options.output_file) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.output_file->c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+  }
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
   const int spawned = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, arg_pointers.data(),
                                   env_pointers.data());
@@ -236,9 +162,11 @@ std::optional<int> ChildProcess::wait_exit(std::chrono::milliseconds timeout) {
   }
   for (;;) {
     int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    struct rusage usage = {};
+    const pid_t done = wait4(pid_, &status, WNOHANG, &usage);
     if (done == pid_) {
       pid_ = -1;
+      peak_kib_ = usage.ru_maxrss;
       if (WIFEXITED(status)) return WEXITSTATUS(status);
       return std::nullopt;
     }
@@ -248,23 +176,16 @@ std::optional<int> ChildProcess::wait_exit(std::chrono::milliseconds timeout) {
 }
 
 Finished run_to_end(const std::vector<std::string>& command, std::string_view input,
-                    const std::map<std::string, std::string>& environment) {
-  ChildProcess child(command, environment);
+                    const ChildOptions& options) {
+  ChildProcess child(command, options);
   child.send(input);
   child.close_input();
   Finished finished;
   finished.status = child.wait_exit(std::chrono::seconds(20));
   finished.output = child.output();
   finished.errors = child.errors();
+  finished.peak_kib = child.peak_kib();
   return finished;
 }
 
-std::string without_cr(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c != '\r') out += c;
-  }
-  return out;
-}
-
-}  // namespace kx::host::testing
+}  // namespace kx::testing

@@ -1,0 +1,43 @@
+// POSIX file descriptors owned by an object, and the loops that a short
+// read or write needs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor();
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  // Closes now: 0 or the error number of close(2).
+  int close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens without waiting for a FIFO's other end or a device (then switches
+// back to blocking I/O), never handed on to another program. On failure the
+// descriptor is invalid and error holds the error number.
+Descriptor open_without_blocking(const std::string& path, int flags, int& error);
+
+// Writes all of bytes to fd: 0, or the error number of the failed write
+// (ENOSPC when a write stores nothing).
+int write_all(int fd, std::string_view bytes);
+
+}  // namespace kx

@@ -1,0 +1,35 @@
+// A caller whose keys come from a script, for the host's tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/caller_terminal.h"
+
+namespace kx::host::testing {
+
+// Line mode behaves like a pipe (one line answers one question), otherwise
+// keys arrive one by one.
+class ScriptedTerminal final : public CallerTerminal {
+ public:
+  explicit ScriptedTerminal(std::string keys = "", bool line_mode = false)
+      : keys_(std::move(keys)), line_mode_(line_mode) {}
+
+  void write(std::string_view cp437) override { screen_ += cp437; }
+  std::optional<char> read_key() override;
+  void drop_rest_of_line() override;
+
+  const std::string& screen() const { return screen_; }
+  std::size_t keys_left() const { return keys_.size() - next_; }
+  int reads_after_end() const { return reads_after_end_; }
+
+ private:
+  std::string keys_;
+  std::size_t next_ = 0;
+  bool line_mode_;
+  std::string screen_;
+  int reads_after_end_ = 0;
+};
+
+}  // namespace kx::host::testing

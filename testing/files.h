@@ -1,0 +1,65 @@
+// Scratch folders and files on the real disk, and the clock and time zone
+// that file times are read with.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kx::testing {
+
+// A fresh folder under the system's temporary folder, removed with the
+// object.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The folder as the host's records spell it: ending in '/'.
+  std::string folder() const { return path_.string() + "/"; }
+  std::filesystem::path write(const std::string& name, std::string_view bytes) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Makes a folder the current one for the object's life.
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const std::filesystem::path& folder);
+  ~ScopedCurrentFolder();
+  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+// The file's bytes; "" when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+// Sets a file's last write (and access) time.
+void set_file_time(const std::filesystem::path& path, std::time_t when);
+// A moment given in UTC.
+std::time_t utc_time(int year, int month, int day, int hour, int minute, int second);
+
+// Sets TZ for the test's own process (local time in the calendar
+// functions), and puts the old value back.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+}  // namespace kx::testing
