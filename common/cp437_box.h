@@ -4,14 +4,14 @@
 
 namespace kx::cp437 {
 
-inline constexpr char kHorizontal = '\xC4';    // ─
-inline constexpr char kVertical = '\xB3';      // │
-inline constexpr char kTopLeft = '\xDA';       // ┌
-inline constexpr char kTopRight = '\xBF';      // ┐
-inline constexpr char kBottomLeft = '\xC0';    // └
-inline constexpr char kBottomRight = '\xD9';   // ┘
-inline constexpr char kTeeRight = '\xC3';      // ├, the line goes on to the right
-inline constexpr char kTeeLeft = '\xB4';       // ┤, the line goes on to the left
+inline constexpr char kHorizontal = '\xC4';      // ─
+inline constexpr char kVertical = '\xB3';        // │
+inline constexpr char kTopLeft = '\xDA';         // ┌
+inline constexpr char kTopRight = '\xBF';        // ┐
+inline constexpr char kBottomLeft = '\xC0';      // └
+inline constexpr char kBottomRight = '\xD9';     // ┘
+inline constexpr char kTeeRight = '\xC3';        // ├, the line goes on to the right
+inline constexpr char kTeeLeft = '\xB4';         // ┤, the line goes on to the left
 inline constexpr char kUpperHalfBlock = '\xDF';  // ▀
 inline constexpr char kFullBlock = '\xDB';       // █
 

@@ -26,8 +26,7 @@ std::optional<DosEntry> entry(std::string_view folder, std::string_view name, Do
   DosEntry found;
   found.name = std::string(name);
   found.path = std::string(folder) + found.name;
-  found.regular_file =
-      stat(found.path.c_str(), &found.info) == 0 && S_ISREG(found.info.st_mode);
+  found.regular_file = stat(found.path.c_str(), &found.info) == 0 && S_ISREG(found.info.st_mode);
   if (match == DosMatch::RegularFile) {
     if (!found.regular_file) return std::nullopt;
   } else if (!found.regular_file && lstat(found.path.c_str(), &found.info) != 0) {

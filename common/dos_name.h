@@ -10,10 +10,10 @@
 namespace kx {
 
 struct DosEntry {
-  std::string name;    // as it is on disk
-  std::string path;    // the folder as given, then the name
-  bool regular_file;   // links followed
-  struct stat info;    // of what the name leads to (of the link itself when that is dangling)
+  std::string name;   // as it is on disk
+  std::string path;   // the folder as given, then the name
+  bool regular_file;  // links followed
+  struct stat info;   // of what the name leads to (of the link itself when that is dangling)
 };
 
 enum class DosMatch {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace kx {
+namespace kx::news {
 
 template <std::size_t Capacity>
 class BoundedText {
@@ -70,4 +70,4 @@ class BoundedText {
 // A line read from a text file, or one piece of output.
 using Line = BoundedText<255>;
 
-}  // namespace kx
+}  // namespace kx::news

@@ -1,10 +1,10 @@
-#include "bounded_text.h"
+#include "generator/bounded_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kx {
+namespace kx::news {
 namespace {
 
 TEST(BoundedText, KeepsTheFirstCharactersOfWhatDoesNotFit) {
@@ -48,4 +48,4 @@ TEST(BoundedText, EraseStaysInside) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

@@ -1,14 +1,16 @@
-#include "bulletin_layout.h"
+#include "generator/bulletin_layout.h"
 
-namespace kx {
+#include "common/cp437_box.h"
+
+namespace kx::news {
 namespace {
 
-constexpr char kHorizontal = '\xC4';
-constexpr char kVertical = '\xB3';
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
+using cp437::kBottomLeft;
+using cp437::kBottomRight;
+using cp437::kHorizontal;
+using cp437::kTopLeft;
+using cp437::kTopRight;
+using cp437::kVertical;
 constexpr std::size_t kFooterInner = 73;
 
 std::string rule() { return std::string(kFooterInner, kHorizontal); }
@@ -79,4 +81,4 @@ Checked write_bulletin_footer(BulletinMode mode, BulletinFile& bulletin, const I
   return write_pieces(bulletin_footer(mode), "footer", mode, bulletin, status);
 }
 
-}  // namespace kx
+}  // namespace kx::news

@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "bulletin_mode.h"
-#include "io.h"
+#include "generator/bulletin_file.h"
+#include "generator/bulletin_mode.h"
+#include "generator/io_status.h"
 
-namespace kx {
+namespace kx::news {
 
 // Both closing prompts end in this byte: the host waits there for Enter.
 inline constexpr char kWaitForEnter = 0x01;
@@ -30,4 +31,4 @@ std::vector<LayoutPiece> bulletin_footer(BulletinMode mode);
 Checked write_bulletin_preamble(BulletinMode mode, BulletinFile& bulletin, const IoStatus& status);
 Checked write_bulletin_footer(BulletinMode mode, BulletinFile& bulletin, const IoStatus& status);
 
-}  // namespace kx
+}  // namespace kx::news

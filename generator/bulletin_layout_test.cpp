@@ -1,10 +1,10 @@
-#include "bulletin_layout.h"
+#include "generator/bulletin_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kx {
+namespace kx::news {
 namespace {
 
 std::string bytes_of(const std::vector<LayoutPiece>& pieces) {
@@ -68,4 +68,4 @@ TEST(BulletinLayout, AFileWithoutTopicsIs290Or321Bytes) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

@@ -3,25 +3,41 @@
 // after that only reads them.
 #pragma once
 
-#include "bounded_text.h"
+#include <array>
+#include <cstddef>
 
-namespace kx {
+#include "generator/bounded_text.h"
+
+namespace kx::news {
 
 // Normally an ANSI SGR sequence, but any text the sysop configured; written
 // into "News.Ans" unchanged.
 using ColourCode = BoundedText<10>;
 
+enum ColourSlot : std::size_t {
+  UpperColour,
+  LowerColour,
+  DigitColour,
+  OtherColour,
+  UmlautColour,
+  TextColour,
+  HighlightColour,
+  TopicColour,
+  DateColour,
+};
+inline constexpr std::size_t kColourSlots = DateColour + 1;
+
 struct ColourSettings {
-  ColourCode UpperColour{"\x1B[1;37m"};
-  ColourCode LowerColour{"\x1B[1;33m"};
-  ColourCode DigitColour{"\x1B[32m"};
-  ColourCode OtherColour{"\x1B[35m"};
-  ColourCode UmlautColour{"\x1B[34m"};
-  ColourCode TextColour{"\x1B[0;37m"};
-  ColourCode HighlightColour{"\x1B[1;31m"};
-  ColourCode TopicColour{"\x1B[1;33m"};
-  ColourCode DateColour{"\x1B[1;33m"};
-  bool CharClassColouring = false;
+  // Indexed by ColourSlot.
+  std::array<ColourCode, kColourSlots> slots = {
+      ColourCode{"\x1B[1;37m"}, ColourCode{"\x1B[1;33m"}, ColourCode{"\x1B[32m"},
+      ColourCode{"\x1B[35m"},   ColourCode{"\x1B[34m"},   ColourCode{"\x1B[0;37m"},
+      ColourCode{"\x1B[1;31m"}, ColourCode{"\x1B[1;33m"}, ColourCode{"\x1B[1;33m"},
+  };
+  bool char_class_colouring = false;
+
+  ColourCode& operator[](ColourSlot slot) { return slots[slot]; }
+  const ColourCode& operator[](ColourSlot slot) const { return slots[slot]; }
 };
 
-}  // namespace kx
+}  // namespace kx::news

@@ -1,4 +1,4 @@
-#include "colouriser.h"
+#include "generator/colouriser.h"
 
 #include <algorithm>
 #include <array>
@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bounded_text.h"
+#include "generator/bounded_text.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KX_PORTABLE)
 #include <emmintrin.h>
 #endif
 
-namespace kx {
+namespace kx::news {
 
 namespace {
 
@@ -92,7 +92,7 @@ struct BlockScan {
   std::uint64_t stops;
 };
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KX_PORTABLE)
 // The classes of sixteen characters, with None for "@" and Umlaut for every
 // byte from 0x80 up.
 __m128i classify(const char* piece) {
@@ -156,11 +156,11 @@ class ClassCodes {
  public:
   explicit ClassCodes(const ColourSettings& colours) {
     set(CharClass::None, ColourCode{});
-    set(CharClass::Upper, colours.UpperColour);
-    set(CharClass::Lower, colours.LowerColour);
-    set(CharClass::Digit, colours.DigitColour);
-    set(CharClass::Umlaut, colours.UmlautColour);
-    set(CharClass::Other, colours.OtherColour);
+    set(CharClass::Upper, colours[UpperColour]);
+    set(CharClass::Lower, colours[LowerColour]);
+    set(CharClass::Digit, colours[DigitColour]);
+    set(CharClass::Umlaut, colours[UmlautColour]);
+    set(CharClass::Other, colours[OtherColour]);
   }
   const char* block(CharClass cls) const { return blocks_[index(cls)].data(); }
   std::size_t size(CharClass cls) const { return sizes_[index(cls)]; }
@@ -338,7 +338,7 @@ void colourise_plain(std::string_view body_line, const ColourSettings& colours, 
   for (std::size_t at; (at = line.find_marker()) != std::string_view::npos; opening = !opening) {
     line.take(at);
     line.skip_marker();
-    line.insert(opening ? colours.HighlightColour : colours.TextColour);
+    line.insert(opening ? colours[HighlightColour] : colours[TextColour]);
   }
   line.finish(out);
 }
@@ -357,12 +357,12 @@ void colourise_by_class(std::string_view body_line, const ColourSettings& colour
     if (line.at_marker()) {
       // The highlighted text is not examined and leaves the class alone.
       line.skip_marker();
-      line.insert(colours.HighlightColour);
+      line.insert(colours[HighlightColour]);
       const std::size_t close = line.find_marker();
       if (close == std::string_view::npos) break;
       line.take(close);
       line.skip_marker();
-      line.insert(colours.TextColour);
+      line.insert(colours[TextColour]);
       continue;
     }
     CharClass cls = kClassOf[line.peek()];
@@ -384,15 +384,15 @@ void colourise_by_class(std::string_view body_line, const ColourSettings& colour
 }  // namespace
 
 void write_topic_start(const ColourSettings& colours, TextSink& out) {
-  if (!colours.CharClassColouring) out.write(colours.TextColour);
+  if (!colours.char_class_colouring) out.write(colours[TextColour]);
 }
 
 void colourise_body_line(std::string_view body_line, const ColourSettings& colours, TextSink& out) {
-  if (colours.CharClassColouring) {
+  if (colours.char_class_colouring) {
     colourise_by_class(body_line, colours, out);
   } else {
     colourise_plain(body_line, colours, out);
   }
 }
 
-}  // namespace kx
+}  // namespace kx::news

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "colour_settings.h"
-#include "text_sink.h"
+#include "generator/colour_settings.h"
+#include "generator/text_sink.h"
 
-namespace kx {
+namespace kx::news {
 
 // Right after each topic header of "News.Ans".
 void write_topic_start(const ColourSettings& colours, TextSink& out);
@@ -14,4 +14,4 @@ void write_topic_start(const ColourSettings& colours, TextSink& out);
 // with CR LF.
 void colourise_body_line(std::string_view body_line, const ColourSettings& colours, TextSink& out);
 
-}  // namespace kx
+}  // namespace kx::news

@@ -1,4 +1,4 @@
-#include "colouriser.h"
+#include "generator/colouriser.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "bounded_text.h"
+#include "generator/bounded_text.h"
+#include "generator/testing/string_sink.h"
 
-namespace kx {
+namespace kx::news {
 namespace {
+
+using testing::StringSink;
 
 constexpr std::string_view kUpper = "\x1B[1;37m";
 constexpr std::string_view kLower = "\x1B[1;33m";
 
 ColourSettings by_class() {
   ColourSettings colours;
-  colours.CharClassColouring = true;
+  colours.char_class_colouring = true;
   return colours;
 }
 
@@ -167,8 +170,8 @@ TEST(ColouriseByClassLimits, OverlongPieceIsCutInFrontOfTheCursorSave) {
 
 TEST(ColouriseByClassLimits, EmptyCodesStillCountClassChanges) {
   ColourSettings colours = by_class();
-  colours.UpperColour.clear();
-  colours.HighlightColour.clear();
+  colours[UpperColour].clear();
+  colours[HighlightColour].clear();
   EXPECT_EQ(colourise("aBc@_d", colours), "  \x1B[1;33maB\x1B[1;33mcd\r\n");
 }
 
@@ -200,8 +203,8 @@ TEST(ColourisePlainState, UnpairedMarkerLeavesTheHighlightToTheNextLines) {
 
 TEST(ColourisePlainState, SearchGoesOnBehindTheInsertedCode) {
   ColourSettings colours;
-  colours.HighlightColour.assign("@");
-  colours.TextColour.assign("@_");
+  colours[HighlightColour].assign("@");
+  colours[TextColour].assign("@_");
   EXPECT_EQ(colourise("@__@_x@_", colours), "  @_@_x@\r\n");
 }
 
@@ -232,10 +235,10 @@ std::string colourise_literally(std::string_view body_line, const ColourSettings
     line.erase(at, 2);
     line.insert(at, code);
   };
-  if (!colours.CharClassColouring) {
+  if (!colours.char_class_colouring) {
     bool opening = true;
     for (std::size_t from = 0, at; (at = line.view().find("@_", from)) != npos;) {
-      const std::string_view code = opening ? colours.HighlightColour : colours.TextColour;
+      const std::string_view code = opening ? colours[HighlightColour] : colours[TextColour];
       replace(at, code);
       from = at + code.size();
       opening = !opening;
@@ -245,12 +248,12 @@ std::string colourise_literally(std::string_view body_line, const ColourSettings
     return std::string(written.view()) + "\r\n";
   }
   auto code_of = [&colours](unsigned char c) -> const ColourCode* {
-    if (c >= 'A' && c <= 'Z') return &colours.UpperColour;
-    if (c == ' ' || (c >= 'a' && c <= 'z')) return &colours.LowerColour;
-    if (c >= '0' && c <= '9') return &colours.DigitColour;
+    if (c >= 'A' && c <= 'Z') return &colours[UpperColour];
+    if (c == ' ' || (c >= 'a' && c <= 'z')) return &colours[LowerColour];
+    if (c >= '0' && c <= '9') return &colours[DigitColour];
     if (c == 0x81 || c == 0x84 || c == 0x8E || c == 0x94 || c == 0x99 || c == 0x9A || c == 0xE1)
-      return &colours.UmlautColour;
-    if ((c >= 0x23 && c <= 0x2F) || (c >= 0x3A && c <= 0x40)) return &colours.OtherColour;
+      return &colours[UmlautColour];
+    if ((c >= 0x23 && c <= 0x2F) || (c >= 0x3A && c <= 0x40)) return &colours[OtherColour];
     return nullptr;
   };
   const ColourCode* current = nullptr;
@@ -258,12 +261,12 @@ std::string colourise_literally(std::string_view body_line, const ColourSettings
   std::size_t position = 1;
   while (position <= line.size()) {
     if (line.view().substr(position - 1, 2) == "@_") {
-      replace(position - 1, colours.HighlightColour);
+      replace(position - 1, colours[HighlightColour]);
       const std::size_t close =
-          line.view().find("@_", position - 1 + colours.HighlightColour.size());
+          line.view().find("@_", position - 1 + colours[HighlightColour].size());
       if (close == npos) break;
-      replace(close, colours.TextColour);
-      position = close + colours.TextColour.size() + 1;
+      replace(close, colours[TextColour]);
+      position = close + colours[TextColour].size() + 1;
       continue;
     }
     const ColourCode* code = code_of(static_cast<unsigned char>(line[position - 1]));
@@ -293,14 +296,14 @@ std::string colourise_literally(std::string_view body_line, const ColourSettings
 
 TEST(ColouriseAgainstLiteralSteps, ManyLinesAndSettings) {
   ColourSettings odd;
-  for (ColourCode* slot : {&odd.UpperColour, &odd.LowerColour, &odd.DigitColour, &odd.OtherColour,
-                           &odd.UmlautColour, &odd.TextColour}) {
+  for (ColourCode* slot : {&odd[UpperColour], &odd[LowerColour], &odd[DigitColour],
+                           &odd[OtherColour], &odd[UmlautColour], &odd[TextColour]}) {
     slot->assign("\x1B[1;33;44m");
   }
-  odd.DigitColour.clear();
-  odd.HighlightColour.assign("@");
+  odd[DigitColour].clear();
+  odd[HighlightColour].assign("@");
   std::vector<ColourSettings> settings{ColourSettings{}, by_class(), odd, odd};
-  settings.back().CharClassColouring = true;
+  settings.back().char_class_colouring = true;
 
   constexpr std::string_view alphabet = "Aa b1.@_@_!\x84\xC4";
   std::mt19937 random(1994);
@@ -322,8 +325,8 @@ TEST(ColouriseAgainstLiteralSteps, ManyLinesAndSettings) {
 // flushes falling on every character of a block.
 TEST(ColouriseAgainstLiteralSteps, EveryPlaceInABlock) {
   ColourSettings long_codes = by_class();
-  long_codes.UpperColour.assign("\x1B[1;33;44m");
-  long_codes.UmlautColour.clear();
+  long_codes[UpperColour].assign("\x1B[1;33;44m");
+  long_codes[UmlautColour].clear();
   std::vector<std::string> bodies;
   for (std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 250u}) {
     for (std::string_view insert :
@@ -354,4 +357,4 @@ TEST(ColouriseAgainstLiteralSteps, EveryPlaceInABlock) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

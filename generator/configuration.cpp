@@ -1,6 +1,6 @@
-#include "configuration.h"
+#include "generator/configuration.h"
 
-namespace kx {
+namespace kx::news {
 namespace {
 
 enum class Effect { None, Colour, Switch };
@@ -8,23 +8,23 @@ enum class Effect { None, Colour, Switch };
 struct Key {
   std::string_view name;
   Effect effect;
-  ColourCode ColourSettings::*slot;
+  ColourSlot slot;
 };
 
 // Tested in this order; no key is the beginning of another.
 constexpr Key kKeys[] = {
-    {"TOPFILENAME", Effect::None, nullptr},
-    {"LOGOFILENAME", Effect::None, nullptr},
-    {"GROSSBUCHSTABEN", Effect::Colour, &ColourSettings::UpperColour},
-    {"KLEINBUCHSTABEN", Effect::Colour, &ColourSettings::LowerColour},
-    {"ZAHLEN", Effect::Colour, &ColourSettings::DigitColour},
-    {"SONSTIGE", Effect::Colour, &ColourSettings::OtherColour},
-    {"UMLAUTE", Effect::Colour, &ColourSettings::UmlautColour},
-    {"TEXTFARBE", Effect::Colour, &ColourSettings::TextColour},
-    {"HILIGHT", Effect::Colour, &ColourSettings::HighlightColour},
-    {"TOPICFARBE", Effect::Colour, &ColourSettings::TopicColour},
-    {"DATUMFARBE", Effect::Colour, &ColourSettings::DateColour},
-    {"COLOR", Effect::Switch, nullptr},
+    {"TOPFILENAME", Effect::None, {}},
+    {"LOGOFILENAME", Effect::None, {}},
+    {"GROSSBUCHSTABEN", Effect::Colour, UpperColour},
+    {"KLEINBUCHSTABEN", Effect::Colour, LowerColour},
+    {"ZAHLEN", Effect::Colour, DigitColour},
+    {"SONSTIGE", Effect::Colour, OtherColour},
+    {"UMLAUTE", Effect::Colour, UmlautColour},
+    {"TEXTFARBE", Effect::Colour, TextColour},
+    {"HILIGHT", Effect::Colour, HighlightColour},
+    {"TOPICFARBE", Effect::Colour, TopicColour},
+    {"DATUMFARBE", Effect::Colour, DateColour},
+    {"COLOR", Effect::Switch, {}},
 };
 
 struct ColourWord {
@@ -62,9 +62,9 @@ void apply_configuration_line(Line line, ColourSettings& colours) {
           break;
         }
       }
-      colours.*key.slot = value;
+      colours[key.slot] = value;
     } else if (key.effect == Effect::Switch) {
-      colours.CharClassColouring = value == "ON";
+      colours.char_class_colouring = value == "ON";
     }
     return;
   }
@@ -96,4 +96,4 @@ Checked load_configuration(FileSystem& files, IoStatus& status, Console& console
   return guard(status, "closing the configuration file");
 }
 
-}  // namespace kx
+}  // namespace kx::news

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <string_view>
 
-#include "bounded_text.h"
-#include "colour_settings.h"
-#include "console.h"
-#include "file_system.h"
-#include "io.h"
+#include "generator/bounded_text.h"
+#include "generator/colour_settings.h"
+#include "generator/console.h"
+#include "generator/file_system.h"
+#include "generator/source_file.h"
 
-namespace kx {
+namespace kx::news {
 
 inline constexpr std::string_view kConfigurationFileName = "KX-News.CFG";
 
@@ -41,4 +41,4 @@ void apply_configuration_line(Line line, ColourSettings& colours);
 Checked load_configuration(FileSystem& files, IoStatus& status, Console& console,
                            ColourSettings& colours);
 
-}  // namespace kx
+}  // namespace kx::news

@@ -1,14 +1,16 @@
-#include "configuration.h"
+#include "generator/configuration.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 
-#include "memory_file_system.h"
+#include "generator/testing/memory_file_system.h"
 
-namespace kx {
+namespace kx::news {
 namespace {
+
+using testing::MemoryFileSystem;
 
 struct Loaded {
   ColourSettings colours;
@@ -18,8 +20,8 @@ struct Loaded {
 
 Loaded load(MemoryFileSystem& files) {
   Loaded result;
-  result.colours.CharClassColouring = true;  // the defaults must come back
-  result.colours.UpperColour.assign("junk");
+  result.colours.char_class_colouring = true;  // the defaults must come back
+  result.colours[UpperColour].assign("junk");
   IoStatus status;
   Console console;
   result.failure = load_configuration(files, status, console, result.colours);
@@ -44,47 +46,47 @@ TEST(Configuration, WorkedExample) {
   ASSERT_FALSE(loaded.failure);
   EXPECT_EQ(loaded.console, "");
   const ColourSettings& c = loaded.colours;
-  EXPECT_EQ(c.UpperColour, "\x1B[1;37m");
-  EXPECT_EQ(c.LowerColour, "\x1B[0;33m");
-  EXPECT_EQ(c.DigitColour, "\x1B[1;32m");
+  EXPECT_EQ(c[UpperColour], "\x1B[1;37m");
+  EXPECT_EQ(c[LowerColour], "\x1B[0;33m");
+  EXPECT_EQ(c[DigitColour], "\x1B[1;32m");
   // The spaces around "=" stay spaces, so the value equals no colour word.
-  EXPECT_EQ(c.TextColour, "= WEISS");
-  EXPECT_TRUE(c.CharClassColouring);
-  EXPECT_EQ(c.OtherColour, "\x1B[35m");
-  EXPECT_EQ(c.UmlautColour, "\x1B[34m");
-  EXPECT_EQ(c.HighlightColour, "\x1B[1;31m");
-  EXPECT_EQ(c.TopicColour, "\x1B[1;33m");
-  EXPECT_EQ(c.DateColour, "\x1B[1;33m");
+  EXPECT_EQ(c[TextColour], "= WEISS");
+  EXPECT_TRUE(c.char_class_colouring);
+  EXPECT_EQ(c[OtherColour], "\x1B[35m");
+  EXPECT_EQ(c[UmlautColour], "\x1B[34m");
+  EXPECT_EQ(c[HighlightColour], "\x1B[1;31m");
+  EXPECT_EQ(c[TopicColour], "\x1B[1;33m");
+  EXPECT_EQ(c[DateColour], "\x1B[1;33m");
 }
 
 TEST(Configuration, LinesAndWhatTheyLeaveInTheSlot) {
   struct Case {
     std::string_view line;
-    ColourCode ColourSettings::*slot;
+    ColourSlot slot;
     std::string_view expected;
   } cases[] = {
-      {"zahlen=hrot", &ColourSettings::DigitColour, "\x1B[1;31m"},
-      {"Sonstige=Cyan", &ColourSettings::OtherColour, "\x1B[0;36m"},
-      {"UMLAUTE=SCHWARZ", &ColourSettings::UmlautColour, "\x1B[0;30m"},
-      {"HILIGHT=HMAGENTA", &ColourSettings::HighlightColour, "\x1B[1;35m"},
-      {"TOPICFARBE=BLAU", &ColourSettings::TopicColour, "\x1B[0;34m"},
-      {"DATUMFARBE=HSCHWARZ", &ColourSettings::DateColour, "\x1B[1;30m"},
-      {"GROSSBUCHSTABEN=HWEISS ", &ColourSettings::UpperColour, "HWEISS "},
-      {"ZAHLEN=\x1B[1;36m", &ColourSettings::DigitColour, "\x1B[1;36M"},
-      {"ZAHLEN=HGRUENXXXXXXXX", &ColourSettings::DigitColour, "HGRUENXXXX"},
-      {"ZAHLEN=", &ColourSettings::DigitColour, ""},
-      {"ZAHLEN", &ColourSettings::DigitColour, ""},
-      {"ZAHLENxrot", &ColourSettings::DigitColour, "\x1B[0;31m"},
-      {"TEXTFARBE=gr\x81n", &ColourSettings::TextColour, "GR\x9AN"},
-      {" ZAHLEN=ROT", &ColourSettings::DigitColour, "\x1B[32m"},
-      {"\tZAHLEN=ROT", &ColourSettings::DigitColour, "\x1B[32m"},
-      {"TOPFILENAME=ROT", &ColourSettings::TopicColour, "\x1B[1;33m"},
-      {"LOGOFILENAME=ROT", &ColourSettings::TopicColour, "\x1B[1;33m"},
+      {"zahlen=hrot", DigitColour, "\x1B[1;31m"},
+      {"Sonstige=Cyan", OtherColour, "\x1B[0;36m"},
+      {"UMLAUTE=SCHWARZ", UmlautColour, "\x1B[0;30m"},
+      {"HILIGHT=HMAGENTA", HighlightColour, "\x1B[1;35m"},
+      {"TOPICFARBE=BLAU", TopicColour, "\x1B[0;34m"},
+      {"DATUMFARBE=HSCHWARZ", DateColour, "\x1B[1;30m"},
+      {"GROSSBUCHSTABEN=HWEISS ", UpperColour, "HWEISS "},
+      {"ZAHLEN=\x1B[1;36m", DigitColour, "\x1B[1;36M"},
+      {"ZAHLEN=HGRUENXXXXXXXX", DigitColour, "HGRUENXXXX"},
+      {"ZAHLEN=", DigitColour, ""},
+      {"ZAHLEN", DigitColour, ""},
+      {"ZAHLENxrot", DigitColour, "\x1B[0;31m"},
+      {"TEXTFARBE=gr\x81n", TextColour, "GR\x9AN"},
+      {" ZAHLEN=ROT", DigitColour, "\x1B[32m"},
+      {"\tZAHLEN=ROT", DigitColour, "\x1B[32m"},
+      {"TOPFILENAME=ROT", TopicColour, "\x1B[1;33m"},
+      {"LOGOFILENAME=ROT", TopicColour, "\x1B[1;33m"},
   };
   for (const Case& c : cases) {
     ColourSettings colours;
     apply_configuration_line(Line{c.line}, colours);
-    EXPECT_EQ(colours.*c.slot, c.expected) << c.line;
+    EXPECT_EQ(colours[c.slot], c.expected) << c.line;
   }
 }
 
@@ -98,9 +100,9 @@ TEST(Configuration, TheSwitchIsOnOnlyForExactlyOn) {
   };
   for (const Case& c : cases) {
     ColourSettings colours;
-    colours.CharClassColouring = !c.on;
+    colours.char_class_colouring = !c.on;
     apply_configuration_line(Line{c.line}, colours);
-    EXPECT_EQ(colours.CharClassColouring, c.on) << c.line;
+    EXPECT_EQ(colours.char_class_colouring, c.on) << c.line;
   }
 }
 
@@ -111,9 +113,9 @@ TEST(Configuration, LaterLinesWinAndTheFileEndsAtEndOfText) {
       std::string(300, 'x') +
       "\r\n"
       "COLOR=ON\x1A\r\nZAHLEN=ROT\r\n");
-  EXPECT_EQ(loaded.colours.DigitColour, "QUATSCH");
-  EXPECT_EQ(loaded.colours.HighlightColour, "XXXXXXXXXX");
-  EXPECT_TRUE(loaded.colours.CharClassColouring);
+  EXPECT_EQ(loaded.colours[DigitColour], "QUATSCH");
+  EXPECT_EQ(loaded.colours[HighlightColour], "XXXXXXXXXX");
+  EXPECT_TRUE(loaded.colours.char_class_colouring);
 }
 
 TEST(Configuration, WithoutAFileTheDefaultsStayAndTheConsoleSaysSo) {
@@ -124,18 +126,18 @@ TEST(Configuration, WithoutAFileTheDefaultsStayAndTheConsoleSaysSo) {
     ASSERT_FALSE(loaded.failure);
     EXPECT_EQ(loaded.console,
               "Keine Konfigurationdatei gefunden.\nEs wird eine Standartconfiguration benutzt\n");
-    EXPECT_EQ(loaded.colours.UpperColour, "\x1B[1;37m");
-    EXPECT_FALSE(loaded.colours.CharClassColouring);
+    EXPECT_EQ(loaded.colours[UpperColour], "\x1B[1;37m");
+    EXPECT_FALSE(loaded.colours.char_class_colouring);
   }
   Loaded empty = load("");
   EXPECT_EQ(empty.console, "");
-  EXPECT_FALSE(empty.colours.CharClassColouring);
+  EXPECT_FALSE(empty.colours.char_class_colouring);
 }
 
 TEST(Configuration, TheNameIsFoundWhateverItsCase) {
   MemoryFileSystem files;
   files.add_file("kx-news.cfg", "COLOR=ON");
-  EXPECT_TRUE(load(files).colours.CharClassColouring);
+  EXPECT_TRUE(load(files).colours.char_class_colouring);
 }
 
 TEST(Configuration, FailedReadsAndCloseEndTheRun) {
@@ -156,4 +158,4 @@ TEST(Configuration, FailedReadsAndCloseEndTheRun) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

@@ -1,9 +1,9 @@
-#include "console.h"
+#include "generator/console.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace kx {
+namespace kx::news {
 
 Console::Console(int rows, ConsoleObserver* observer)
     : rows_(std::max(rows, 1)),
@@ -70,4 +70,4 @@ std::string Console::text() const {
   return out;
 }
 
-}  // namespace kx
+}  // namespace kx::news

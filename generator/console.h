@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kx {
+namespace kx::news {
 
 class Console;
 
@@ -67,4 +67,4 @@ class Console {
   ConsoleObserver* observer_;
 };
 
-}  // namespace kx
+}  // namespace kx::news

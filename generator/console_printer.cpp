@@ -1,13 +1,14 @@
-#include "console_printer.h"
+#include "generator/console_printer.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "disk_file_system.h"
+#include "common/descriptor.h"
+#include "generator/file_system.h"
 
-namespace kx {
+namespace kx::news {
 
 TerminalPrinter::TerminalPrinter(int fd, int rows, std::chrono::milliseconds interval)
     : fd_(fd),
@@ -25,7 +26,7 @@ void TerminalPrinter::changed(const Console& console) {
 }
 
 void TerminalPrinter::emit(std::string_view bytes) {
-  if (error_ == 0) error_ = write_all(fd_, bytes);
+  if (error_ == 0) error_ = run_error(write_all(fd_, bytes));
 }
 
 void TerminalPrinter::paint(const Console& console) {
@@ -56,7 +57,9 @@ int TerminalPrinter::finish(const Console& console) {
   return error_;
 }
 
-int PlainPrinter::finish(const Console& console) { return write_all(fd_, console.text()); }
+int PlainPrinter::finish(const Console& console) {
+  return run_error(write_all(fd_, console.text()));
+}
 
 ConsoleOutput make_console_output(int fd) {
   if (!::isatty(fd)) return {std::make_unique<PlainPrinter>(fd), Console::kDefaultRows, nullptr};
@@ -68,4 +71,4 @@ ConsoleOutput make_console_output(int fd) {
   return {std::move(printer), rows, observer};
 }
 
-}  // namespace kx
+}  // namespace kx::news

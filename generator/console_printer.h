@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "console.h"
+#include "generator/console.h"
 
-namespace kx {
+namespace kx::news {
 
 class ConsolePrinter : public ConsoleObserver {
  public:
@@ -59,4 +59,4 @@ struct ConsoleOutput {
 };
 ConsoleOutput make_console_output(int fd);
 
-}  // namespace kx
+}  // namespace kx::news

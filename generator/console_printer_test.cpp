@@ -1,4 +1,4 @@
-#include "console_printer.h"
+#include "generator/console_printer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -6,29 +6,16 @@
 
 #include <string>
 
-namespace kx {
+#include "testing/pipe.h"
+
+namespace kx::news {
 namespace {
 
-struct Pipe {
-  Pipe() { EXPECT_EQ(::pipe2(fds, O_NONBLOCK), 0); }
-  ~Pipe() {
-    ::close(fds[0]);
-    ::close(fds[1]);
-  }
-  std::string drain() const {
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-      out.append(buffer, static_cast<std::size_t>(n));
-    return out;
-  }
-  int fds[2];
-};
+using kx::testing::Pipe;
 
 TEST(TerminalPrinter, CoalescesRepaintsAndDrawsTheFinalScreen) {
-  Pipe pipe;
-  TerminalPrinter printer(pipe.fds[1], 25, std::chrono::hours(1));
+  Pipe pipe(O_NONBLOCK);
+  TerminalPrinter printer(pipe.write_end(), 25, std::chrono::hours(1));
   Console console(25, &printer);
   console.clear();
   for (int i = 0; i < 10000; ++i) {
@@ -47,8 +34,8 @@ TEST(TerminalPrinter, CoalescesRepaintsAndDrawsTheFinalScreen) {
 }
 
 TEST(TerminalPrinter, RepaintsWhileTheRunGoesOn) {
-  Pipe pipe;
-  TerminalPrinter printer(pipe.fds[1], 25, std::chrono::milliseconds(0));
+  Pipe pipe(O_NONBLOCK);
+  TerminalPrinter printer(pipe.write_end(), 25, std::chrono::milliseconds(0));
   Console console(25, &printer);
   for (int i = 0; i < 64; ++i) console.write("a");
   EXPECT_NE(pipe.drain(), "");
@@ -59,8 +46,8 @@ TEST(PlainPrinter, WritesTheFinalScreenOrSaysWhyNot) {
   console.write_line("KX-NEWS version 1.50");
   console.move_to(3, 4);
   console.write("x");
-  Pipe pipe;
-  PlainPrinter printer(pipe.fds[1]);
+  Pipe pipe(O_NONBLOCK);
+  PlainPrinter printer(pipe.write_end());
   ASSERT_EQ(printer.finish(console), 0);
   EXPECT_EQ(pipe.drain(), "KX-NEWS version 1.50\n\n\n  x\n");
   int full = ::open("/dev/full", O_WRONLY);
@@ -70,4 +57,4 @@ TEST(PlainPrinter, WritesTheFinalScreenOrSaysWhyNot) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

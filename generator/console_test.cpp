@@ -1,10 +1,10 @@
-#include "console.h"
+#include "generator/console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kx {
+namespace kx::news {
 namespace {
 
 TEST(Console, WritesOverwriteAndLineEndsMoveToTheNextRow) {
@@ -46,4 +46,4 @@ TEST(Console, TextEndsAtTheLastRowWithSomethingOnIt) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

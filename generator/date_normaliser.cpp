@@ -1,10 +1,10 @@
-#include "date_normaliser.h"
+#include "generator/date_normaliser.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-namespace kx {
+namespace kx::news {
 
 namespace {
 
@@ -89,4 +89,4 @@ Line normalise_date(std::string_view date_line) {
   return result;
 }
 
-}  // namespace kx
+}  // namespace kx::news

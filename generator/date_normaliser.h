@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "bounded_text.h"
+#include "generator/bounded_text.h"
 
-namespace kx {
+namespace kx::news {
 
 // Turns a topic's free-form date line ("12.05.94") into the date text of its
 // header box ("12 Mai 94").
 Line normalise_date(std::string_view date_line);
 
-}  // namespace kx
+}  // namespace kx::news

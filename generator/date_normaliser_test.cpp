@@ -1,10 +1,10 @@
-#include "date_normaliser.h"
+#include "generator/date_normaliser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kx {
+namespace kx::news {
 namespace {
 
 struct DateCase {
@@ -73,4 +73,4 @@ TEST(NormaliseDateLimits, ReadsOnlyTheFirst255CharactersOfTheLine) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "file_system.h"
+#include "generator/file_system.h"
 
-namespace kx {
+namespace kx::news {
 
 // Files of the current directory, named as on DOS: a name matches an existing
 // entry whatever the case of either (the exact spelling first). Only regular
@@ -20,7 +20,4 @@ class DiskFileSystem final : public FileSystem {
 // itself when there is none.
 std::string resolve_dos_name(std::string_view name);
 
-// Writes all of bytes to fd; 0 or the error number (101 for a full disk).
-int write_all(int fd, std::string_view bytes);
-
-}  // namespace kx
+}  // namespace kx::news

@@ -1,52 +1,30 @@
 // The generator on a real directory: DOS-style names, things that are not
 // files, a full disk, and the program itself as a user runs it.
-#include "disk_file_system.h"
+#include "generator/disk_file_system.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "generator_run.h"
+#include "generator/generator_run.h"
+#include "testing/child_process.h"
+#include "testing/files.h"
 
-namespace kx {
+namespace kx::news {
 namespace {
 
 namespace fs = std::filesystem;
 
 class InScratchDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kx-news-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-
   static void put(const std::string& name, std::string_view bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+    kx::testing::write_file(name, bytes);
   }
-  static std::string get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  static std::string get(const std::string& name) { return kx::testing::read_file(name); }
 
   struct Exit {
     int code;
@@ -54,22 +32,14 @@ class InScratchDirectory : public ::testing::Test {
   };
   // Runs kx-news in the scratch directory with its output going to stdout_path.
   Exit run_program(const std::string& stdout_path = "console.txt") {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int fd = ::open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0) ::_exit(126);
-      ::dup2(fd, STDOUT_FILENO);
-      ::execl(KX_NEWS_BINARY, "kx-news", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+    kx::testing::ChildOptions options;
+    options.output_file = stdout_path;
+    const kx::testing::Finished run = kx::testing::run_to_end({KX_NEWS_BINARY}, "", options);
+    return {run.status.value_or(-1), run.peak_kib};
   }
 
-  fs::path dir_;
-  fs::path previous_;
+  kx::testing::ScratchFolder folder_;
+  kx::testing::ScopedCurrentFolder inside_{folder_.path()};
 };
 
 const std::string kNews = "12.05.94\r\nErstes\r\na\r\nb\r\n/***/\r\n13.05.94\r\nZweites\r\nc\r\n";
@@ -160,4 +130,4 @@ TEST_F(InScratchDirectory, MemoryDoesNotGrowWithTheSource) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

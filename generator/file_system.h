@@ -3,14 +3,19 @@
 // number, or 0. The run uses the disk; tests use the in-memory fake.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <memory>
 #include <string_view>
 
-namespace kx {
+namespace kx::news {
 
 // Error number for a write that could not store all of its bytes.
 inline constexpr int kDiskFull = 101;
+
+// The error number a run reports for a failed system call: the system's own,
+// but 101 for a full disk, as DOS programs report it.
+inline int run_error(int system_error) { return system_error == ENOSPC ? kDiskFull : system_error; }
 
 struct ReadResult {
   int error = 0;
@@ -50,4 +55,4 @@ class FileSystem {
   virtual Opened<OutputFile> create(std::string_view name) = 0;
 };
 
-}  // namespace kx
+}  // namespace kx::news

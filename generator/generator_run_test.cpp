@@ -1,4 +1,4 @@
-#include "generator_run.h"
+#include "generator/generator_run.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "memory_file_system.h"
+#include "generator/console_progress.h"
+#include "generator/testing/memory_file_system.h"
 
-namespace kx {
+namespace kx::news {
 namespace {
+
+using testing::MemoryFileSystem;
 
 const std::string kTwoTopics =
     "12.05.94\r\nErstes\r\na\r\nb\r\nc\r\n/***/\r\n13.05.94\r\nZweites\r\nd\r\ne\r\n";
@@ -199,4 +202,4 @@ TEST(GeneratorRun, WhenTheAnsiBulletinCannotBeCreatedTheAsciiOneIsComplete) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

@@ -2,16 +2,16 @@
 // "News.Asc" and "News.Ans".
 #include <unistd.h>
 
-#include "console.h"
-#include "console_printer.h"
-#include "disk_file_system.h"
-#include "generator_run.h"
+#include "generator/console.h"
+#include "generator/console_printer.h"
+#include "generator/disk_file_system.h"
+#include "generator/generator_run.h"
 
 int main() {
-  kx::ConsoleOutput output = kx::make_console_output(STDOUT_FILENO);
-  kx::Console console(output.rows, output.observer);
-  kx::DiskFileSystem files;
-  int code = kx::run_generator(files, console);
+  kx::news::ConsoleOutput output = kx::news::make_console_output(STDOUT_FILENO);
+  kx::news::Console console(output.rows, output.observer);
+  kx::news::DiskFileSystem files;
+  int code = kx::news::run_generator(files, console);
   int print_error = output.printer->finish(console);
   // A console that could not be written is never reported as success.
   return code == 0 ? print_error : code;

@@ -1,11 +1,11 @@
 // Where the bulletin writers put their bytes. The run backs it with a file;
-// tests back it with a string.
+// tests back it with a string (testing/string_sink.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace kx {
+namespace kx::news {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 
@@ -21,10 +21,4 @@ class TextSink {
   }
 };
 
-class StringSink : public TextSink {
- public:
-  void write(std::string_view text) override { bytes.append(text); }
-  std::string bytes;
-};
-
-}  // namespace kx
+}  // namespace kx::news

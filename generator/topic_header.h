@@ -2,14 +2,14 @@
 
 #include <string_view>
 
-#include "bulletin_mode.h"
-#include "colour_settings.h"
-#include "text_sink.h"
+#include "generator/bulletin_mode.h"
+#include "generator/colour_settings.h"
+#include "generator/text_sink.h"
 
-namespace kx {
+namespace kx::news {
 
 // Writes the three-line header box that opens every topic.
 void write_topic_header(BulletinMode mode, std::string_view date_line, std::string_view title_line,
                         const ColourSettings& colours, TextSink& out);
 
-}  // namespace kx
+}  // namespace kx::news

@@ -1,12 +1,16 @@
-#include "topic_header.h"
+#include "generator/topic_header.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace kx {
+#include "generator/testing/string_sink.h"
+
+namespace kx::news {
 namespace {
+
+using testing::StringSink;
 
 const std::string kDash = "\xC4";
 
@@ -135,8 +139,8 @@ TEST(TopicHeader, LinesKeepTheirFirst255Characters) {
 
 TEST(TopicHeader, TopicColourLengthMovesTheRuleDateColourDoesNot) {
   ColourSettings colours;
-  colours.TopicColour.clear();
-  colours.DateColour.assign("\x1B[1;33;44m");
+  colours[TopicColour].clear();
+  colours[DateColour].assign("\x1B[1;33;44m");
   auto lines = header_lines(BulletinMode::Ansi, "12.05.94", "Neue Software", colours);
   EXPECT_EQ(lines[1], "  " + dashes(4) + "\xB4 Neue Software\x1B[1;34m \xC3" + dashes(33) +
                           "\xB4 \x1B[1;33;44m12 Mai 94\x1B[1;34m \xC3" + dashes(13));
@@ -144,11 +148,11 @@ TEST(TopicHeader, TopicColourLengthMovesTheRuleDateColourDoesNot) {
 
 TEST(TopicHeader, AsciiIgnoresTheColourSlots) {
   ColourSettings colours;
-  colours.TopicColour.assign("X");
-  colours.DateColour.assign("Y");
+  colours[TopicColour].assign("X");
+  colours[DateColour].assign("Y");
   EXPECT_EQ(header_lines(BulletinMode::Ascii, "12.05.94", "Neue Software", colours),
             header_lines(BulletinMode::Ascii, "12.05.94", "Neue Software"));
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "host/testing/scripted_terminal.h"
-#include "testing/files.h"
 #include "pex/pex.h"
+#include "testing/files.h"
 
 namespace kx::host {
 namespace {
@@ -43,7 +43,8 @@ TEST(HostSessionFindFirst, FillsTheRecordForAFileFoundIgnoringCase) {
   ScopedTimeZone zone("UTC");
   SessionFixture fixture;
   kx::testing::write_file(fixture.file("News.Asc"), "0123456789");
-  kx::testing::set_file_time(fixture.file("News.Asc"), kx::testing::utc_time(1994, 11, 22, 18, 30, 44));
+  kx::testing::set_file_time(fixture.file("News.Asc"),
+                             kx::testing::utc_time(1994, 11, 22, 18, 30, 44));
   std::array<unsigned char, PEX_FIND_RECORD_SIZE> record;
   record.fill(0xEE);
   ASSERT_EQ(fixture.session.find_first(fixture.textfiles() + "News.asc", record.data()), 0);
@@ -62,7 +63,8 @@ TEST(HostSessionFindFirst, FillsTheRecordForAFileFoundIgnoringCase) {
 
 TEST(HostSessionReadIniValue, LeavesAnEmptyTextForWhatIsMissing) {
   SessionFixture fixture;
-  kx::testing::write_file(fixture.file("KX-NDH.INI"), "DisplayFile = AVeryLongBaseName\nFragen=ask\n");
+  kx::testing::write_file(fixture.file("KX-NDH.INI"),
+                          "DisplayFile = AVeryLongBaseName\nFragen=ask\n");
   const std::string path = fixture.textfiles() + "kx-ndh.ini";
   struct Case {
     std::string path;
@@ -108,8 +110,8 @@ TEST(HostSessionShowFile, PicksTheVariantForTheCaller) {
 TEST(HostSessionShowFile, ShowsTheFileThroughTheDisplayConventions) {
   SessionFixture fixture("\n");
   kx::testing::write_file(fixture.file("News.ans"),
-                      "\x0C\x1B[1;37mNeu\x02\r\n\xC4\xC4\r\nWeiter \x01\r\n\x1A"
-                      "SAUCE");
+                          "\x0C\x1B[1;37mNeu\x02\r\n\xC4\xC4\r\nWeiter \x01\r\n\x1A"
+                          "SAUCE");
   EXPECT_EQ(fixture.session.show_file("News"), 0);
   EXPECT_EQ(fixture.terminal.screen(), "\x1B[2J\x1B[H\x1B[1;37mNeu\r\n\xC4\xC4\r\nWeiter \r\n");
   EXPECT_EQ(fixture.terminal.keys_left(), 0u);

@@ -13,8 +13,8 @@ namespace kx::host {
 namespace {
 
 using namespace std::chrono_literals;
-using kx::testing::expect_in_order;
 using kx::testing::ChildOptions;
+using kx::testing::expect_in_order;
 using kx::testing::Finished;
 using kx::testing::run_to_end;
 using kx::testing::ScratchFolder;
@@ -63,7 +63,8 @@ struct BbsFolders {
   }
   void write_bulletin(const std::string& name, std::string_view bytes) const {
     kx::testing::write_file(root.path() / "text" / name, bytes);
-    kx::testing::set_file_time(root.path() / "text" / name, kx::testing::utc_time(2024, 3, 1, 12, 0, 0));
+    kx::testing::set_file_time(root.path() / "text" / name,
+                               kx::testing::utc_time(2024, 3, 1, 12, 0, 0));
   }
   std::string text() const { return root.folder() + "text/"; }
   std::string sys() const { return root.folder() + "sys/"; }
@@ -205,7 +206,7 @@ TEST(KxNdThroughPexHost, WithoutArgumentsTakesTheSettingsFileOrSaysItIsMissing) 
 
   // The settings file's name in other letters, as a DOS sysop may write it.
   kx::testing::write_file(folders.root.path() / "sys" / "KX-NDH.INI",
-                      "; news display\r\nDisplayFile = News\r\nFragen = Ask\r\n");
+                          "; news display\r\nDisplayFile = News\r\nFragen = Ask\r\n");
   const Finished asked = run_to_end(folders.command(kAfter, {}), "J\n\n");
   ASSERT_EQ(asked.status, 0) << asked.errors;
   expect_in_order(asked.output, {"Trotzdem anzeigen ? (J/N) Ja", "KX-TEST ANSI"});

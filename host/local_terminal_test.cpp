@@ -9,47 +9,23 @@
 #include <string>
 #include <thread>
 
+#include "testing/pipe.h"
+
 namespace kx::host {
 namespace {
 
-// Both ends of a pipe, closed with the object.
-struct Pipe {
-  Pipe() {
-    if (pipe(fds) != 0) fds[0] = fds[1] = -1;
-  }
-  ~Pipe() {
-    close_read();
-    close_write();
-  }
-  void close_read() {
-    if (fds[0] >= 0) close(fds[0]);
-    fds[0] = -1;
-  }
-  void close_write() {
-    if (fds[1] >= 0) close(fds[1]);
-    fds[1] = -1;
-  }
-  void put(std::string_view bytes) {
-    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
-  std::string take() {
-    char buffer[256];
-    const ssize_t got = read(fds[0], buffer, sizeof buffer);
-    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : "";
-  }
-  int fds[2];
-};
+using kx::testing::Pipe;
 
 TEST(LocalTerminal, ShowsCp437InTheTerminalCharacterSet) {
   auto table = Cp437ToUtf8::create();
   ASSERT_TRUE(table);
   Pipe screen, keys;
   {
-    LocalTerminal utf8(keys.fds[0], screen.fds[1], &table.value());
+    LocalTerminal utf8(keys.read_end(), screen.write_end(), &table.value());
     utf8.write("\x1B[0;34;40m\xC4 f\x81r");
     EXPECT_EQ(screen.take(), "\x1B[0;34;40m\xE2\x94\x80 f\xC3\xBCr");
   }
-  LocalTerminal raw(keys.fds[0], screen.fds[1], nullptr);
+  LocalTerminal raw(keys.read_end(), screen.write_end(), nullptr);
   raw.write("\xC4 f\x81r");
   EXPECT_EQ(screen.take(), "\xC4 f\x81r");
 }
@@ -58,7 +34,7 @@ TEST(LocalTerminal, ReadsKeysWithEveryLineEndAsOneEnterThenEndOfInput) {
   Pipe keys, screen;
   keys.put("a\r\nb\rc\n\nd");
   keys.close_write();
-  LocalTerminal terminal(keys.fds[0], screen.fds[1], nullptr);
+  LocalTerminal terminal(keys.read_end(), screen.write_end(), nullptr);
   EXPECT_FALSE(terminal.single_keys());
   std::string got;
   while (auto key = terminal.read_key()) got += *key;
@@ -72,7 +48,7 @@ TEST(LocalTerminal, DropsTheRestOfALineFromAPipe) {
   Pipe keys, screen;
   keys.put("Jawohl\r\nN\n");
   keys.close_write();
-  LocalTerminal terminal(keys.fds[0], screen.fds[1], nullptr);
+  LocalTerminal terminal(keys.read_end(), screen.write_end(), nullptr);
   EXPECT_EQ(terminal.read_key(), 'J');
   terminal.drop_rest_of_line();
   EXPECT_EQ(terminal.read_key(), 'N');
@@ -80,13 +56,13 @@ TEST(LocalTerminal, DropsTheRestOfALineFromAPipe) {
 
 TEST(LocalTerminal, WaitsForKeysOnNonBlockingInput) {
   Pipe keys, screen;
-  fcntl(keys.fds[0], F_SETFL, fcntl(keys.fds[0], F_GETFL) | O_NONBLOCK);
+  fcntl(keys.read_end(), F_SETFL, fcntl(keys.read_end(), F_GETFL) | O_NONBLOCK);
   std::thread typist([&keys] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     keys.put("k");
     keys.close_write();
   });
-  LocalTerminal terminal(keys.fds[0], screen.fds[1], nullptr);
+  LocalTerminal terminal(keys.read_end(), screen.write_end(), nullptr);
   EXPECT_EQ(terminal.read_key(), 'k');
   EXPECT_EQ(terminal.read_key(), std::nullopt);
   typist.join();
@@ -96,7 +72,7 @@ TEST(LocalTerminal, ScreenThatWentAwayEndsTheOutputQuietly) {
   std::signal(SIGPIPE, SIG_IGN);
   Pipe keys, screen;
   screen.close_read();
-  LocalTerminal terminal(keys.fds[0], screen.fds[1], nullptr);
+  LocalTerminal terminal(keys.read_end(), screen.write_end(), nullptr);
   terminal.write("nobody sees this");
   terminal.write("nor this");
 }

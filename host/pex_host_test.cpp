@@ -11,8 +11,8 @@ namespace kx::host {
 namespace {
 
 using namespace std::chrono_literals;
-using kx::testing::expect_in_order;
 using kx::testing::ChildOptions;
+using kx::testing::expect_in_order;
 using kx::testing::Finished;
 using kx::testing::run_to_end;
 using kx::testing::ScratchFolder;
@@ -31,7 +31,7 @@ struct ProbeFolders {
     std::filesystem::create_directory(root.path() / "sys");
     kx::testing::write_file(root.path() / "text" / "Probe.Dat", "0123456789");
     kx::testing::set_file_time(root.path() / "text" / "Probe.Dat",
-                           kx::testing::utc_time(2024, 3, 1, 12, 0, 0));
+                               kx::testing::utc_time(2024, 3, 1, 12, 0, 0));
     kx::testing::write_file(root.path() / "text" / "Show.Ans", "\x1B[1mANSI-Datei\r\n");
     kx::testing::write_file(root.path() / "sys" / "probe.ini", "Key = valuelong\n");
   }
@@ -102,9 +102,8 @@ TEST(PexHost, TabInPrintedTextWaitsForEnter) {
 
 TEST(PexHost, ShowsCp437InTheTerminalsCharacterSet) {
   ProbeFolders folders;
-  const Finished utf8 =
-      run_to_end(folders.command({"--user", "J\xC3\xBCrgen", PEX_PROBE_MODULE, "records"}), "",
-                 kUtf8Locale);
+  const Finished utf8 = run_to_end(
+      folders.command({"--user", "J\xC3\xBCrgen", PEX_PROBE_MODULE, "records"}), "", kUtf8Locale);
   ASSERT_EQ(utf8.status, 0) << utf8.errors;
   EXPECT_NE(utf8.output.find("user: [J\xC3\xBCrgen]"), std::string::npos) << utf8.output;
 

@@ -28,9 +28,9 @@ extern "C" {
 #define PEX_CONFIG_SIZE (PEX_CONFIG_SYSTEM_DIR + PEX_CONFIG_DIR_SIZE)
 
 /* Record of the current caller. */
-#define PEX_USER_NAME 4           /* zero-terminated, within the field */
+#define PEX_USER_NAME 4 /* zero-terminated, within the field */
 #define PEX_USER_NAME_SIZE 36
-#define PEX_USER_CALL_COUNT 568   /* uint32, little-endian */
+#define PEX_USER_CALL_COUNT 568      /* uint32, little-endian */
 #define PEX_USER_LAST_LOGIN_DATE 592 /* day, month, year from 1900 */
 #define PEX_USER_LAST_LOGIN_TIME 595 /* hour, minute, second */
 #define PEX_USER_SIZE 598
@@ -38,10 +38,10 @@ extern "C" {
 /* The DOS find record that find_first fills; words are little-endian. */
 #define PEX_FIND_RECORD_SIZE 43
 #define PEX_FIND_ATTRIBUTE 21
-#define PEX_FIND_TIME 22          /* hhhhhmmm mmmsssss, seconds / 2 */
-#define PEX_FIND_DATE 24          /* yyyyyyym mmmddddd, years from 1980 */
-#define PEX_FIND_SIZE 26          /* uint32 */
-#define PEX_FIND_NAME 30          /* 13 bytes, zero-terminated 8.3 name */
+#define PEX_FIND_TIME 22 /* hhhhhmmm mmmsssss, seconds / 2 */
+#define PEX_FIND_DATE 24 /* yyyyyyym mmmddddd, years from 1980 */
+#define PEX_FIND_SIZE 26 /* uint32 */
+#define PEX_FIND_NAME 30 /* 13 bytes, zero-terminated 8.3 name */
 #define PEX_FIND_NAME_SIZE 13
 
 /*

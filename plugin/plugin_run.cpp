@@ -26,7 +26,8 @@ void run_plugin(Host& host, std::span<const std::string_view> arguments) {
   if (arguments.size() >= 2) settings.set_base_name(arguments[1]);
 
   // The ASCII variant's stamp counts whenever it exists.
-  const std::string stem = pex::get(host.config(), pex::field::kTextfileDir) + std::string(settings.base_name());
+  const std::string stem =
+      pex::get(host.config(), pex::field::kTextfileDir) + std::string(settings.base_name());
   pex::FindRecord record{};
   std::string path = stem + ".asc";
   if (host.find_first(path, 0, record) != 0) {

@@ -25,8 +25,7 @@ void ServicesHost::print(std::string_view format, std::string_view value) {
 
 void ServicesHost::set_colour(unsigned char attribute) { services_.set_colour(attribute); }
 
-int ServicesHost::find_first(std::string_view path, unsigned attribute,
-                             pex::FindRecord& record) {
+int ServicesHost::find_first(std::string_view path, unsigned attribute, pex::FindRecord& record) {
   return services_.find_first(c_text(path).c_str(), attribute, record.data());
 }
 

@@ -51,7 +51,9 @@ void forward_log(int level, const char* format, ...) {
   g_current->log(level, format, value);
 }
 
-int forward_show_file(const char* name, uint32_t flags) { return g_current->show_file(name, flags); }
+int forward_show_file(const char* name, uint32_t flags) {
+  return g_current->show_file(name, flags);
+}
 
 unsigned char forward_ask_yes_no(unsigned char default_answer) {
   return g_current->ask_yes_no(default_answer);

@@ -1,11 +1,11 @@
-#include "topic_reader.h"
+#include "generator/topic_pass.h"
 
 #include <cstring>
 
-#include "colouriser.h"
-#include "topic_header.h"
+#include "generator/colouriser.h"
+#include "generator/topic_header.h"
 
-namespace kx {
+namespace kx::news {
 
 void write_plain_body_line(std::string_view body_line, TextSink& bulletin) {
   constexpr std::string_view kIndent = "  ";
@@ -66,4 +66,4 @@ void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
   }
 }
 
-}  // namespace kx
+}  // namespace kx::news

@@ -1,15 +1,19 @@
-#include "topic_reader.h"
+#include "generator/topic_pass.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "memory_file_system.h"
-#include "topic_header.h"
+#include "generator/testing/memory_file_system.h"
+#include "generator/testing/string_sink.h"
+#include "generator/topic_header.h"
 
-namespace kx {
+namespace kx::news {
 namespace {
+
+using testing::MemoryFileSystem;
+using testing::StringSink;
 
 class RecordingProgress final : public Progress {
  public:
@@ -104,4 +108,4 @@ TEST(TopicReader, TheAnsiPassReadsTheSameTopics) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "file_system.h"
+#include "generator/file_system.h"
 
-namespace kx {
+namespace kx::news::testing {
 
 class MemoryFileSystem final : public FileSystem {
  public:
@@ -55,4 +55,4 @@ class MemoryFileSystem final : public FileSystem {
   std::size_t read_chunk_ = 1 << 20;
 };
 
-}  // namespace kx
+}  // namespace kx::news::testing

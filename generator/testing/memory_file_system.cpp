@@ -1,4 +1,4 @@
-#include "memory_file_system.h"
+#include "generator/testing/memory_file_system.h"
 
 #include <strings.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace kx {
+namespace kx::news::testing {
 namespace {
 
 class MemoryInputFile final : public InputFile {
@@ -112,4 +112,4 @@ Opened<OutputFile> MemoryFileSystem::create(std::string_view name) {
   return {0, std::make_unique<MemoryOutputFile>(*this, stored)};
 }
 
-}  // namespace kx
+}  // namespace kx::news::testing

@@ -1,4 +1,4 @@
-#include "io.h"
+#include "generator/source_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "memory_file_system.h"
+#include "generator/testing/memory_file_system.h"
 
-namespace kx {
+namespace kx::news {
 namespace {
+
+using testing::MemoryFileSystem;
 
 std::vector<std::string> read_all_lines(std::string_view bytes, std::size_t chunk) {
   MemoryFileSystem files;
@@ -95,20 +97,5 @@ TEST(SourceFile, AFailedReadLeavesTheErrorPendingAndEndsTheSource) {
   EXPECT_EQ(guard(status, "reading"), (IoFailure{EIO, "reading"}));
 }
 
-TEST(BulletinFile, WritesNothingOnceAFailureIsPending) {
-  MemoryFileSystem files;
-  files.fail_operation(2, ENOSPC);  // create, write, then the failing write
-  IoStatus status;
-  BulletinFile bulletin(files.create("out").file, status);
-  bulletin.write("one");
-  bulletin.write("two");
-  bulletin.write("three");
-  bulletin.close();
-  EXPECT_EQ(files.contents("out"), "one");
-  EXPECT_EQ(status.pending(), ENOSPC);
-  EXPECT_EQ(files.operations(), (std::vector<std::string>{"create out", "write out", "write out"}));
-  EXPECT_FALSE(guard(IoStatus{}, "anything"));
-}
-
 }  // namespace
-}  // namespace kx
+}  // namespace kx::news

@@ -1,14 +1,14 @@
-#include "io.h"
+#include "generator/source_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KX_PORTABLE)
 #include <emmintrin.h>
 #endif
 
-namespace kx {
+namespace kx::news {
 namespace {
 
 constexpr char kEndOfText = 0x1A;
@@ -23,7 +23,7 @@ constexpr auto kStopsLine = [] {
 // sixteen bytes a step where the processor can.
 std::size_t line_length(const char* begin, std::size_t available) {
   std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KX_PORTABLE)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i eot = _mm_set1_epi8(kEndOfText);
@@ -40,11 +40,6 @@ std::size_t line_length(const char* begin, std::size_t available) {
 }
 
 }  // namespace
-
-Checked guard(const IoStatus& status, std::string_view location) {
-  if (status.pending() == 0) return std::nullopt;
-  return IoFailure{status.pending(), std::string(location)};
-}
 
 SourceFile::SourceFile(std::unique_ptr<InputFile> file, IoStatus& status)
     : file_(std::move(file)), status_(status) {}
@@ -118,22 +113,4 @@ void SourceFile::close() {
   if (int error = file_->close()) status_.fail(error);
 }
 
-BulletinFile::BulletinFile(std::unique_ptr<OutputFile> file, IoStatus& status)
-    : file_(std::move(file)), status_(status) {}
-
-void BulletinFile::write(std::string_view text) {
-  if (status_.pending() || text.empty()) return;
-  if (int error = file_->write(text)) status_.fail(error);
-}
-
-void BulletinFile::flush() {
-  if (status_.pending()) return;
-  if (int error = file_->flush()) status_.fail(error);
-}
-
-void BulletinFile::close() {
-  if (status_.pending()) return;
-  if (int error = file_->close()) status_.fail(error);
-}
-
-}  // namespace kx
+}  // namespace kx::news

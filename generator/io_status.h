@@ -1,0 +1,40 @@
+// The generator's failure rule: the first failed file operation leaves its
+// error number pending, and from then on every file operation does nothing
+// (a write writes nothing, a read yields nothing, a source counts as ended)
+// until a guarded operation reports it and the run ends.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kx::news {
+
+class IoStatus {
+ public:
+  int pending() const { return pending_; }
+  void fail(int error) {
+    if (pending_ == 0) pending_ = error;
+  }
+
+ private:
+  int pending_ = 0;
+};
+
+struct IoFailure {
+  int code;
+  std::string location;  // a few words, no "."
+
+  bool operator==(const IoFailure&) const = default;
+};
+
+// The result of a guarded step: nothing, or the failure that ends the run.
+using Checked = std::optional<IoFailure>;
+
+// The check that follows every guarded operation.
+inline Checked guard(const IoStatus& status, std::string_view location) {
+  if (status.pending() == 0) return std::nullopt;
+  return IoFailure{status.pending(), std::string(location)};
+}
+
+}  // namespace kx::news
