@@ -13,17 +13,10 @@ namespace kx::host {
 namespace {
 
 using namespace std::chrono_literals;
-using kx::testing::ChildOptions;
 using kx::testing::expect_in_order;
 using kx::testing::Finished;
 using kx::testing::run_to_end;
 using kx::testing::ScratchFolder;
-
-const ChildOptions kUtf8Locale = [] {
-  ChildOptions options;
-  options.environment["LC_ALL"] = "C.UTF-8";
-  return options;
-}();
 
 constexpr std::string_view kClear = "\x1B[2J\x1B[H";
 constexpr std::string_view kBlue = "\x1B[0;34;40m";
@@ -215,7 +208,7 @@ TEST(KxNdThroughPexHost, WithoutArgumentsTakesTheSettingsFileOrSaysItIsMissing) 
 TEST(KxNdThroughPexHost, Utf8TerminalShowsCp437Characters) {
   BbsFolders folders;
   auto command = folders.command(kBefore, {"News"}, {"--user", "J\xC3\xBCrgen"});
-  const Finished run = run_to_end(command, "\n\n", kUtf8Locale);
+  const Finished run = run_to_end(command, "\n\n", kx::testing::utf8_locale());
   ASSERT_EQ(run.status, 0) << run.errors;
   expect_in_order(run.output, {" \xE2\x94\x8C\xE2\x94\x80", "Wichtige Neuigkeiten f\xC3\xBCr ",
                                // Padded to 36 columns, not 36 bytes.

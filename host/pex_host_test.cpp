@@ -11,17 +11,10 @@ namespace kx::host {
 namespace {
 
 using namespace std::chrono_literals;
-using kx::testing::ChildOptions;
 using kx::testing::expect_in_order;
 using kx::testing::Finished;
 using kx::testing::run_to_end;
 using kx::testing::ScratchFolder;
-
-const ChildOptions kUtf8Locale = [] {
-  ChildOptions options;
-  options.environment["LC_ALL"] = "C.UTF-8";
-  return options;
-}();
 using kx::testing::without_cr;
 
 // A text-file and a system folder as the probe expects them.
@@ -102,8 +95,9 @@ TEST(PexHost, TabInPrintedTextWaitsForEnter) {
 
 TEST(PexHost, ShowsCp437InTheTerminalsCharacterSet) {
   ProbeFolders folders;
-  const Finished utf8 = run_to_end(
-      folders.command({"--user", "J\xC3\xBCrgen", PEX_PROBE_MODULE, "records"}), "", kUtf8Locale);
+  const Finished utf8 =
+      run_to_end(folders.command({"--user", "J\xC3\xBCrgen", PEX_PROBE_MODULE, "records"}), "",
+                 kx::testing::utf8_locale());
   ASSERT_EQ(utf8.status, 0) << utf8.errors;
   EXPECT_NE(utf8.output.find("user: [J\xC3\xBCrgen]"), std::string::npos) << utf8.output;
 
@@ -114,7 +108,7 @@ TEST(PexHost, ShowsCp437InTheTerminalsCharacterSet) {
 
   const Finished unconvertible =
       run_to_end(folders.command({"--user", "Euro \xE2\x82\xAC", PEX_PROBE_MODULE, "records"}), "",
-                 kUtf8Locale);
+                 kx::testing::utf8_locale());
   EXPECT_EQ(unconvertible.status, 2);
   EXPECT_EQ(unconvertible.output, "");
 }

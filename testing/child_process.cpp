@@ -41,6 +41,12 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
 
 }  // namespace
 
+ChildOptions utf8_locale() {
+  ChildOptions options;
+  options.environment["LC_ALL"] = "C.UTF-8";
+  return options;
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& command, const ChildOptions& options) {
   // A child that ends before reading its input must not end the test.
   signal(SIGPIPE, SIG_IGN);

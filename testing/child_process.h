@@ -19,6 +19,9 @@ struct ChildOptions {
   std::optional<std::string> output_file;
 };
 
+// A child whose locale is UTF-8, as on most terminals today.
+ChildOptions utf8_locale();
+
 class ChildProcess {
  public:
   explicit ChildProcess(const std::vector<std::string>& command, const ChildOptions& options = {});
