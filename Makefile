@@ -3,10 +3,12 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer).
 BUILD ?= build
 SAN_BUILD ?= build/sanitize
+DEB_BUILD ?= build/deb
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build demo test test-plain test-sanitize bench format clean
+.PHONY: all deps build demo test test-plain test-sanitize bench install deb format clean
 
 all: build
 
@@ -30,6 +32,20 @@ test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DKX_WERROR=ON -DKX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(SAN_BUILD) -j$(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j$(JOBS)
+
+# `sudo make install`: the programs, the plug-in (lib/kx/), the manual pages
+# and the documentation below PREFIX; DESTDIR puts the tree elsewhere.
+install: deps
+	cmake -S . -B $(BUILD) -DKX_WERROR=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j$(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# The Debian package, for `apt-get install ./kx-news_VERSION_ARCH.deb`.
+deb: deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(DEB_BUILD) -j$(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	@echo "Debian package: $$(ls $(DEB_BUILD)/kx-news_*.deb)"
 
 bench: build
 	bash tools/bench.sh $(BUILD)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "generator/generator_run.h"
 #include "testing/child_process.h"
@@ -31,11 +32,24 @@ class InScratchDirectory : public ::testing::Test {
     long peak_kib;
   };
   // Runs kx-news in the scratch directory with its output going to stdout_path.
-  Exit run_program(const std::string& stdout_path = "console.txt") {
+  Exit run_program(const std::string& stdout_path = "console.txt",
+                   std::vector<std::string> arguments = {}) {
     kx::testing::ChildOptions options;
     options.output_file = stdout_path;
-    const kx::testing::Finished run = kx::testing::run_to_end({KX_NEWS_BINARY}, "", options);
+    arguments.insert(arguments.begin(), KX_NEWS_BINARY);
+    const kx::testing::Finished run = kx::testing::run_to_end(arguments, "", options);
     return {run.status.value_or(-1), run.peak_kib};
+  }
+
+  // Every file of the folder with its size and last write.
+  static std::string listing() {
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (!entry.is_regular_file()) continue;
+      text += entry.path().filename().string() + " " + std::to_string(entry.file_size()) + " " +
+              std::to_string(entry.last_write_time().time_since_epoch().count()) + "\n";
+    }
+    return text;
   }
 
   kx::testing::ScratchFolder folder_;
@@ -70,6 +84,23 @@ TEST_F(InScratchDirectory, TheProgramWritesBothBulletinsAndTheFinalScreen) {
             "Ascii Datei erstellt und gechlossen\n"
             "Text Datei gechlossen\n"
             "Programmende\n");
+}
+
+TEST_F(InScratchDirectory, HelpAndVersionTouchNoFileOtherArgumentsAreIgnored) {
+  put("news.txt", kNews);
+  put("News.Asc", "old asc");
+  fs::create_directory("out");
+  const std::string before = listing();
+  EXPECT_EQ(run_program("out/help.txt", {"--help"}).code, 0);
+  EXPECT_EQ(run_program("out/version.txt", {"/B", "--version"}).code, 0);
+  EXPECT_EQ(listing(), before);
+  EXPECT_TRUE(get("out/help.txt").starts_with("Usage: kx-news")) << get("out/help.txt");
+  EXPECT_TRUE(get("out/version.txt").starts_with("kx-news 1.")) << get("out/version.txt");
+  EXPECT_EQ(run_program("/dev/full", {"--help"}).code, 1);
+
+  // A board's batch file passing arguments of its own gets a normal run.
+  ASSERT_EQ(run_program("out/console.txt", {"/B", "NEWS.TXT"}).code, 0);
+  EXPECT_TRUE(get("News.Asc").starts_with("\x02\x0C\r\n"));
 }
 
 TEST_F(InScratchDirectory, WithoutNewsSourceTheBulletinsStayUntouched) {

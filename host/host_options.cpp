@@ -91,6 +91,10 @@ Result<HostOptions> parse_host_options(std::span<const char* const> words) {
       options.show_help = true;
       return options;
     }
+    if (word == "--version") {
+      options.show_version = true;
+      return options;
+    }
     if (word == "--ascii") {
       options.ascii = true;
       continue;
@@ -143,7 +147,9 @@ Result<HostOptions> parse_host_options(std::span<const char* const> words) {
 std::string usage_text() {
   return R"(Usage: pex-host [OPTION...] MODULE [ARGUMENT...]
 Runs a news display plug-in MODULE for one caller at this terminal, with
-ARGUMENT... on its command line, and shows what the caller would see.
+ARGUMENT... on its command line, and shows what the caller would see. A
+MODULE without a folder is looked for in the current folder, then among the
+installed plug-ins.
 
   --textfiles DIR   folder of the display files (default: current folder)
   --system DIR      folder of the settings file and the log (default: current)
@@ -156,6 +162,7 @@ ARGUMENT... on its command line, and shows what the caller would see.
   --log FILE        the host's log (default: pex-host.log in the system folder)
   --ascii           the caller has no ANSI: .asc display files, no colours
   -h, --help        this text
+  --version         the version
 
 Exit status: 0 when the module ran, 1 when it failed (it refused the
 interface version, returned another result, or its log line was lost),

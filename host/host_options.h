@@ -28,6 +28,7 @@ struct HostOptions {
   std::string log_path;
   bool ascii = false;
   bool show_help = false;
+  bool show_version = false;
   std::string module;
   std::vector<std::string> module_arguments;
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "common/version.h"
 #include "host/cp437.h"
 #include "host/host_options.h"
 #include "host/host_run.h"
@@ -23,9 +24,10 @@ int main(int argc, char** argv) {
     std::cerr << "pex-host: " << options.error() << "\nTry 'pex-host --help'.\n";
     return kExitNotStarted;
   }
-  if (options.value().show_help) {
-    std::cout << usage_text();
-    return kExitRan;
+  if (options.value().show_help || options.value().show_version) {
+    std::cout << (options.value().show_help ? usage_text()
+                                            : "pex-host " + std::string(kx::kVersion) + "\n");
+    return std::cout.flush() ? kExitRan : kExitModuleFailed;
   }
 
   const bool utf8 = locale_is_utf8();

@@ -2,18 +2,37 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace kx::host {
 
+std::string installed_plugin_folder() {
+  char program[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof program) return "";
+  std::string folder(program, static_cast<std::size_t>(length));
+  folder.erase(folder.rfind('/') + 1);
+  return folder + KX_PLUGINS_FROM_PROGRAM "/";
+}
+
 void LoadedModule::Unloader::operator()(void* handle) const { dlclose(handle); }
 
 Result<LoadedModule> LoadedModule::load(const std::string& path) {
-  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  std::string file = path;
   struct stat info;
+  if (path.find('/') == std::string::npos) {
+    file = "./" + path;
+    const std::string installed = installed_plugin_folder();
+    if (stat(file.c_str(), &info) != 0 && !installed.empty() &&
+        stat((installed + path).c_str(), &info) == 0) {
+      file = installed + path;
+    }
+  }
   if (stat(file.c_str(), &info) != 0) {
     return Failure{"cannot load module " + path + ": " + std::strerror(errno)};
   }

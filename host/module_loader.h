@@ -9,10 +9,15 @@
 
 namespace kx::host {
 
+// Where the installed plug-ins are: a folder relative to the running
+// program's own, so that an installed tree works wherever it was unpacked
+// (a package, a DESTDIR). Ends in '/'; "" when the program's place is unknown.
+std::string installed_plugin_folder();
+
 class LoadedModule {
  public:
-  // A path without '/' means a file in the current folder, never one from
-  // the library search path.
+  // A path without '/' means a file in the current folder, or else one of
+  // the installed plug-ins; never one from the library search path.
   static Result<LoadedModule> load(const std::string& path);
 
   PexMainFunction entry() const { return entry_; }

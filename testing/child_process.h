@@ -24,6 +24,7 @@ ChildOptions utf8_locale();
 
 class ChildProcess {
  public:
+  // command[0] without a '/' is looked for in PATH.
   explicit ChildProcess(const std::vector<std::string>& command, const ChildOptions& options = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;

@@ -1,0 +1,36 @@
+#include "generator/command_line.h"
+
+#include <string_view>
+
+#include "common/version.h"
+
+namespace kx::news {
+
+Request parse_command_line(std::span<const char* const> words) {
+  for (const char* word : words) {
+    const std::string_view text = word != nullptr ? word : "";
+    if (text == "--help" || text == "-h") return Request::Help;
+    if (text == "--version") return Request::Version;
+  }
+  return Request::Run;
+}
+
+std::string usage_text() {
+  return R"(Usage: kx-news [--help | --version]
+Turns news.txt of the current folder into the bulletins News.Asc (CP437 text
+with line-drawing frames) and News.Ans (the same with ANSI colours), with the
+colours of the optional KX-News.CFG. Run it without arguments in the folder
+that holds news.txt; any other argument is ignored.
+
+  -h, --help   this text, and nothing else is done
+  --version    the version, and nothing else is done
+
+Exit status: 0 when both bulletins were written, 31 when news.txt is missing,
+otherwise the error number of the failed file operation (101: disk full).
+See kx-news(1) for the formats of news.txt and KX-News.CFG.
+)";
+}
+
+std::string version_text() { return "kx-news " + std::string(kVersion) + "\n"; }
+
+}  // namespace kx::news
