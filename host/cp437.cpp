@@ -1,28 +1,23 @@
 #include "host/cp437.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
+
+#include "common/iconv_handle.h"
 
 namespace kx::host {
 
 namespace {
 
-struct IconvCloser {
-  void operator()(void* descriptor) const { iconv_close(static_cast<iconv_t>(descriptor)); }
-};
-using Converter = std::unique_ptr<void, IconvCloser>;
-
-Result<Converter> open_converter(const char* to, const char* from) {
-  iconv_t descriptor = iconv_open(to, from);
-  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
+Result<IconvHandle> open_converter(const char* to, const char* from) {
+  IconvHandle handle = open_iconv(to, from);
+  if (!handle) {
     return Failure{std::string("iconv cannot convert from ") + from + " to " + to + ": " +
                    std::strerror(errno)};
   }
-  return Converter(descriptor);
+  return handle;
 }
 
 // Converts all of input; false on a character that has no place in the
@@ -52,7 +47,7 @@ Result<Cp437ToUtf8> Cp437ToUtf8::create() {
   for (int byte = 0; byte < 256; ++byte) {
     const char in = static_cast<char>(byte);
     std::string out;
-    if (!convert_all(static_cast<iconv_t>(converter.value().get()), {&in, 1}, out) || out.empty()) {
+    if (!convert_all(as_iconv(converter.value()), {&in, 1}, out) || out.empty()) {
       out = "?";
     }
     table.table_[byte] = std::move(out);
@@ -71,7 +66,7 @@ Result<std::string> utf8_to_cp437(std::string_view utf8) {
   auto converter = open_converter("CP437", "UTF-8");
   if (!converter) return Failure{converter.error()};
   std::string out;
-  if (!convert_all(static_cast<iconv_t>(converter.value().get()), utf8, out)) {
+  if (!convert_all(as_iconv(converter.value()), utf8, out)) {
     return Failure{"has characters that code page 437 does not hold"};
   }
   return out;
