@@ -3,7 +3,7 @@
 namespace kx::news {
 namespace {
 
-enum class Effect { None, Colour, Switch };
+enum class Effect { None, Colour, Switch, Charset };
 
 struct Key {
   std::string_view name;
@@ -25,6 +25,7 @@ constexpr Key kKeys[] = {
     {"TOPICFARBE", Effect::Colour, TopicColour},
     {"DATUMFARBE", Effect::Colour, DateColour},
     {"COLOR", Effect::Switch, {}},
+    {"ZEICHENSATZ", Effect::Charset, {}},
 };
 
 struct ColourWord {
@@ -41,6 +42,17 @@ constexpr ColourWord kColourWords[] = {
     {"HWEISS", "\x1B[1;37m"},
 };
 
+struct CharsetName {
+  std::string_view name;
+  SourceCharset charset;
+};
+
+constexpr CharsetName kCharsetNames[] = {
+    {"CP437", SourceCharset::Cp437},
+    {"UTF-8", SourceCharset::Utf8},
+    {"UTF8", SourceCharset::Utf8},
+};
+
 // The value starts behind the one separator character that follows the key.
 std::string_view value_of(std::string_view line, std::string_view key) {
   std::size_t column = key.size() + 1;
@@ -49,7 +61,8 @@ std::string_view value_of(std::string_view line, std::string_view key) {
 
 }  // namespace
 
-void apply_configuration_line(Line line, ColourSettings& colours) {
+void apply_configuration_line(Line line, Configuration& configuration) {
+  ColourSettings& colours = configuration.colours;
   upcase_config_text(line);
   for (const Key& key : kKeys) {
     if (!line.view().starts_with(key.name)) continue;
@@ -65,16 +78,25 @@ void apply_configuration_line(Line line, ColourSettings& colours) {
       colours[key.slot] = value;
     } else if (key.effect == Effect::Switch) {
       colours.char_class_colouring = value == "ON";
+    } else if (key.effect == Effect::Charset) {
+      configuration.source_charset = SourceCharset::Cp437;
+      configuration.unknown_charset = true;
+      for (const CharsetName& charset : kCharsetNames) {
+        if (value == charset.name) {
+          configuration.source_charset = charset.charset;
+          configuration.unknown_charset = false;
+        }
+      }
     }
     return;
   }
 }
 
 Checked load_configuration(FileSystem& files, IoStatus& status, Console& console,
-                           ColourSettings& colours) {
+                           Configuration& configuration) {
   constexpr std::string_view kReading = "reading the configuration file";
   constexpr std::string_view kConsole = "writing to the console";
-  colours = ColourSettings{};
+  configuration = Configuration{};
   Opened<InputFile> opened = files.open_for_reading(kConfigurationFileName);
   if (opened.error) {
     console.write_line("Keine Konfigurationdatei gefunden.");
@@ -90,10 +112,16 @@ Checked load_configuration(FileSystem& files, IoStatus& status, Console& console
     if (end) break;
     source.read_line(line);
     if (auto failure = guard(status, kReading)) return failure;
-    apply_configuration_line(line, colours);
+    apply_configuration_line(line, configuration);
   }
   source.close();
-  return guard(status, "closing the configuration file");
+  if (auto failure = guard(status, "closing the configuration file")) return failure;
+  // The value itself is not shown: it may hold any byte.
+  if (configuration.unknown_charset) {
+    console.write_line("Unbekannter ZEICHENSATZ, news.txt wird als CP437 gelesen");
+    return guard(status, kConsole);
+  }
+  return std::nullopt;
 }
 
 }  // namespace kx::news

@@ -1,5 +1,6 @@
 // The optional configuration file "KX-News.CFG": lines that begin with one of
-// twelve keys set the colour slots and the character-class switch.
+// its keys set the colour slots, the character-class switch and the character
+// set of the news source.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,18 @@
 namespace kx::news {
 
 inline constexpr std::string_view kConfigurationFileName = "KX-News.CFG";
+
+// How "news.txt" is written. Code page 437 is read as it stands; UTF-8 is
+// turned into code page 437 before any rule sees a line.
+enum class SourceCharset { Cp437, Utf8 };
+
+struct Configuration {
+  ColourSettings colours;
+  SourceCharset source_charset = SourceCharset::Cp437;
+  // The last ZEICHENSATZ line named a set that the generator does not read;
+  // the source is read as code page 437 then.
+  bool unknown_charset = false;
+};
 
 // Upper-cases a - z and the three umlauts in place; every other byte stays.
 template <std::size_t N>
@@ -34,11 +47,11 @@ std::string_view upcase_config_text(BoundedText<N>& text) {
 }
 
 // Applies one line of the file; lines that begin with no key change nothing.
-void apply_configuration_line(Line line, ColourSettings& colours);
+void apply_configuration_line(Line line, Configuration& configuration);
 
 // Sets the defaults, then reads the file if it can be opened; otherwise tells
 // the console so. A failed read or close ends the run.
 Checked load_configuration(FileSystem& files, IoStatus& status, Console& console,
-                           ColourSettings& colours);
+                           Configuration& configuration);
 
 }  // namespace kx::news

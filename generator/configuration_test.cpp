@@ -13,18 +13,21 @@ namespace {
 using testing::MemoryFileSystem;
 
 struct Loaded {
-  ColourSettings colours;
+  Configuration configuration;
   Checked failure;
   std::string console;
+  const ColourSettings& colours() const { return configuration.colours; }
 };
 
 Loaded load(MemoryFileSystem& files) {
   Loaded result;
-  result.colours.char_class_colouring = true;  // the defaults must come back
-  result.colours[UpperColour].assign("junk");
+  // The defaults must come back.
+  result.configuration.colours.char_class_colouring = true;
+  result.configuration.colours[UpperColour].assign("junk");
+  result.configuration.source_charset = SourceCharset::Utf8;
   IoStatus status;
   Console console;
-  result.failure = load_configuration(files, status, console, result.colours);
+  result.failure = load_configuration(files, status, console, result.configuration);
   result.console = console.text();
   return result;
 }
@@ -45,7 +48,7 @@ TEST(Configuration, WorkedExample) {
       "COLOR ON\r\n");
   ASSERT_FALSE(loaded.failure);
   EXPECT_EQ(loaded.console, "");
-  const ColourSettings& c = loaded.colours;
+  const ColourSettings& c = loaded.colours();
   EXPECT_EQ(c[UpperColour], "\x1B[1;37m");
   EXPECT_EQ(c[LowerColour], "\x1B[0;33m");
   EXPECT_EQ(c[DigitColour], "\x1B[1;32m");
@@ -84,9 +87,9 @@ TEST(Configuration, LinesAndWhatTheyLeaveInTheSlot) {
       {"LOGOFILENAME=ROT", TopicColour, "\x1B[1;33m"},
   };
   for (const Case& c : cases) {
-    ColourSettings colours;
-    apply_configuration_line(Line{c.line}, colours);
-    EXPECT_EQ(colours[c.slot], c.expected) << c.line;
+    Configuration configuration;
+    apply_configuration_line(Line{c.line}, configuration);
+    EXPECT_EQ(configuration.colours[c.slot], c.expected) << c.line;
   }
 }
 
@@ -99,10 +102,46 @@ TEST(Configuration, TheSwitchIsOnOnlyForExactlyOn) {
       {"COLORS=ON", false}, {"COLOR=OFF", false}, {"COLOR", false},   {"COLOR=ONONONONONON", false},
   };
   for (const Case& c : cases) {
-    ColourSettings colours;
-    colours.char_class_colouring = !c.on;
-    apply_configuration_line(Line{c.line}, colours);
-    EXPECT_EQ(colours.char_class_colouring, c.on) << c.line;
+    Configuration configuration;
+    configuration.colours.char_class_colouring = !c.on;
+    apply_configuration_line(Line{c.line}, configuration);
+    EXPECT_EQ(configuration.colours.char_class_colouring, c.on) << c.line;
+  }
+}
+
+TEST(Configuration, TheCharacterSetOfTheNewsSource) {
+  constexpr auto Cp437 = SourceCharset::Cp437;
+  constexpr auto Utf8 = SourceCharset::Utf8;
+  struct Case {
+    std::string_view lines;
+    SourceCharset charset;
+    bool unknown;
+  } cases[] = {
+      {"", Cp437, false},
+      {"ZEICHENSATZ=UTF-8", Utf8, false},
+      {"zeichensatz:utf-8", Utf8, false},
+      {"Zeichensatz utf8", Utf8, false},
+      {"ZEICHENSATZ=CP437", Cp437, false},
+      {"ZEICHENSATZ=UTF-8\r\nZEICHENSATZ=cp437", Cp437, false},
+      // Read by the rules of every key: no trimming, one separator.
+      {"ZEICHENSATZ = UTF-8", Cp437, true},
+      {"ZEICHENSATZ=UTF-8 ", Cp437, true},
+      {" ZEICHENSATZ=UTF-8", Cp437, false},
+      {"ZEICHENSATZ=LATIN1", Cp437, true},
+      {"ZEICHENSATZ=", Cp437, true},
+      {"ZEICHENSATZ=LATIN1\r\nZEICHENSATZ=UTF-8", Utf8, false},
+      {"ZEICHENSATZ=UTF-8\r\nZEICHENSATZ=LATIN1", Cp437, true},
+  };
+  for (const Case& c : cases) {
+    Loaded loaded = load(std::string(c.lines));
+    ASSERT_FALSE(loaded.failure);
+    EXPECT_EQ(loaded.configuration.source_charset, c.charset) << c.lines;
+    EXPECT_EQ(loaded.configuration.unknown_charset, c.unknown) << c.lines;
+    // The value is not echoed: it may hold any byte.
+    EXPECT_EQ(loaded.console,
+              c.unknown ? "Unbekannter ZEICHENSATZ, news.txt wird als CP437 gelesen\n" : "")
+        << c.lines;
+    EXPECT_EQ(loaded.colours()[UpperColour], "\x1B[1;37m") << c.lines;
   }
 }
 
@@ -113,9 +152,9 @@ TEST(Configuration, LaterLinesWinAndTheFileEndsAtEndOfText) {
       std::string(300, 'x') +
       "\r\n"
       "COLOR=ON\x1A\r\nZAHLEN=ROT\r\n");
-  EXPECT_EQ(loaded.colours[DigitColour], "QUATSCH");
-  EXPECT_EQ(loaded.colours[HighlightColour], "XXXXXXXXXX");
-  EXPECT_TRUE(loaded.colours.char_class_colouring);
+  EXPECT_EQ(loaded.colours()[DigitColour], "QUATSCH");
+  EXPECT_EQ(loaded.colours()[HighlightColour], "XXXXXXXXXX");
+  EXPECT_TRUE(loaded.colours().char_class_colouring);
 }
 
 TEST(Configuration, WithoutAFileTheDefaultsStayAndTheConsoleSaysSo) {
@@ -126,18 +165,18 @@ TEST(Configuration, WithoutAFileTheDefaultsStayAndTheConsoleSaysSo) {
     ASSERT_FALSE(loaded.failure);
     EXPECT_EQ(loaded.console,
               "Keine Konfigurationdatei gefunden.\nEs wird eine Standartconfiguration benutzt\n");
-    EXPECT_EQ(loaded.colours[UpperColour], "\x1B[1;37m");
-    EXPECT_FALSE(loaded.colours.char_class_colouring);
+    EXPECT_EQ(loaded.colours()[UpperColour], "\x1B[1;37m");
+    EXPECT_FALSE(loaded.colours().char_class_colouring);
   }
   Loaded empty = load("");
   EXPECT_EQ(empty.console, "");
-  EXPECT_FALSE(empty.colours.char_class_colouring);
+  EXPECT_FALSE(empty.colours().char_class_colouring);
 }
 
 TEST(Configuration, TheNameIsFoundWhateverItsCase) {
   MemoryFileSystem files;
   files.add_file("kx-news.cfg", "COLOR=ON");
-  EXPECT_TRUE(load(files).colours.char_class_colouring);
+  EXPECT_TRUE(load(files).colours().char_class_colouring);
 }
 
 TEST(Configuration, FailedReadsAndCloseEndTheRun) {

@@ -142,22 +142,61 @@ TEST_F(InScratchDirectory, AConsoleThatCannotBeWrittenIsNoSuccess) {
 }
 
 TEST_F(InScratchDirectory, MemoryDoesNotGrowWithTheSource) {
-  std::string topic = "12.05.94\r\nTitel\r\n";
-  for (int i = 0; i < 200; ++i)
-    topic += "Eine Zeile mit @_Text@_ und Umlauten \x84\x94\x81 1994.\r\n";
-  topic += "/***/\r\n";
-  auto peak_for = [&](std::size_t copies) {
-    std::ofstream out("news.txt", std::ios::binary);
-    for (std::size_t i = 0; i < copies; ++i) out << topic;
-    out.close();
-    put("KX-News.CFG", "COLOR=ON\r\n");
-    Exit exit = run_program();
-    EXPECT_EQ(exit.code, 0);
-    return exit.peak_kib;
+  struct Case {
+    std::string_view configuration;
+    std::string_view umlauts;
+  } cases[] = {
+      {"COLOR=ON\r\n", "\x84\x94\x81"},
+      {"COLOR=ON\r\nZEICHENSATZ=UTF-8\r\n", "\xC3\xA4\xC3\xB6\xC3\xBC"},
   };
-  long small = peak_for(100);   // about 1 MB
-  long large = peak_for(1500);  // about 15 MB
-  EXPECT_LT(large - small, 1024) << small << " KiB against " << large << " KiB";
+  for (const Case& c : cases) {
+    std::string topic = "12.05.94\r\nTitel\r\n";
+    for (int i = 0; i < 200; ++i)
+      topic += "Eine Zeile mit @_Text@_ und Umlauten " + std::string(c.umlauts) + " 1994.\r\n";
+    topic += "/***/\r\n";
+    auto peak_for = [&](std::size_t copies) {
+      std::ofstream out("news.txt", std::ios::binary);
+      for (std::size_t i = 0; i < copies; ++i) out << topic;
+      out.close();
+      put("KX-News.CFG", c.configuration);
+      Exit exit = run_program();
+      EXPECT_EQ(exit.code, 0);
+      return exit.peak_kib;
+    };
+    long small = peak_for(100);   // about 1 MB
+    long large = peak_for(1500);  // about 15 MB
+    EXPECT_LT(large - small, 1024)
+        << c.configuration << ": " << small << " KiB against " << large << " KiB";
+  }
+}
+
+// The sysop's example: a news.txt saved by a Linux editor.
+TEST_F(InScratchDirectory, TheProgramReadsNewsWrittenInUtf8) {
+  const std::string utf8 =
+      "\xEF\xBB\xBF"
+      "12.05.94\nGr\xC3\xBC\xC3\x9F"
+      "e aus K\xC3\xB6ln\nSch\xC3\xB6ne Gr\xC3\xBC\xC3\x9F"
+      "e!\n";
+  const std::string cp437 =
+      "12.05.94\nGr\x81\xE1"
+      "e aus K\x94ln\nSch\x94ne Gr\x81\xE1"
+      "e!\n";
+  put("KX-News.CFG", "COLOR=ON\r\nzeichensatz=utf-8\r\n");
+  put("news.txt", utf8);
+  ASSERT_EQ(run_program().code, 0);
+  const std::string asc = get("News.Asc");
+  const std::string ans = get("News.Ans");
+  EXPECT_NE(asc.find("\xB4 Gr\x81\xE1"
+                     "e aus K\x94ln \xC3"),
+            std::string::npos);
+  EXPECT_NE(asc.find("  Sch\x94ne Gr\x81\xE1"
+                     "e!\r\n"),
+            std::string::npos);
+  put("KX-News.CFG", "COLOR=ON\r\n");
+  put("news.txt", cp437);
+  ASSERT_EQ(run_program().code, 0);
+  EXPECT_EQ(get("News.Asc"), asc);
+  EXPECT_EQ(get("News.Ans"), ans);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "generator/io_status.h"
 #include "generator/source_file.h"
 #include "generator/topic_pass.h"
+#include "generator/utf8_input_file.h"
 
 namespace kx::news {
 namespace {
@@ -35,10 +36,16 @@ class Run {
   Checked write_bulletins() {
     console_.clear();
     console_.write_line("KX-NEWS version 1.50");
-    if (auto failure = load_configuration(files_, status_, console_, colours_)) return failure;
+    if (auto failure = load_configuration(files_, status_, console_, configuration_))
+      return failure;
 
     Opened<InputFile> opened = files_.open_for_reading(kNewsSourceName);
     if (opened.error) return stop_without_news_source();
+    if (configuration_.source_charset == SourceCharset::Utf8) {
+      opened = Utf8InputFile::wrap(std::move(opened.file));
+      if (opened.error) status_.fail(opened.error);
+      if (auto failure = guard(status_, "opening the news source as UTF-8")) return failure;
+    }
     SourceFile source(std::move(opened.file), status_);
     ConsoleProgress progress(console_);
 
@@ -78,7 +85,7 @@ class Run {
       return failure;
     bulletin = std::make_unique<BulletinFile>(std::move(created.file), status_);
     if (auto failure = write_bulletin_preamble(mode, *bulletin, status_)) return failure;
-    write_topic_pass(mode, source, *bulletin, colours_, progress);
+    write_topic_pass(mode, source, *bulletin, configuration_.colours, progress);
     return write_bulletin_footer(mode, *bulletin, status_);
   }
 
@@ -90,7 +97,7 @@ class Run {
   FileSystem& files_;
   Console& console_;
   IoStatus status_;
-  ColourSettings colours_;
+  Configuration configuration_;
   int exit_code_ = 0;
 };
 

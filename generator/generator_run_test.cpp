@@ -97,6 +97,93 @@ TEST(GeneratorRun, FilesAreOpenedRewoundAndClosedInOrder) {
   EXPECT_TRUE(files.contents("news.ans")->starts_with("\x1B[40m"));
 }
 
+std::string repeated(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// The same news written in UTF-8 and in code page 437 must give the same
+// bulletins, byte for byte, and the same console.
+TEST(GeneratorRun, NewsWrittenInUtf8GivesTheBulletinsOfTheSameNewsInCp437) {
+  const std::string umlauts_utf8 =
+      "12.05.94\r\nGr\xC3\xBC\xC3\x9F"
+      "e aus K\xC3\xB6ln\r\n"
+      "\xC3\x84rger \xC3\xBC"
+      "ber @_\xC3\xB6"
+      "de@_ Stra\xC3\x9F"
+      "en, \xC3\x96l und \xC3\x9C"
+      "bel.\r\n";
+  const std::string umlauts_cp437 =
+      "12.05.94\r\nGr\x81\xE1"
+      "e aus K\x94ln\r\n"
+      "\x8Erger \x81"
+      "ber @_\x94"
+      "de@_ Stra\xE1"
+      "en, \x99l und \x9A"
+      "bel.\r\n";
+  struct Case {
+    std::string_view what;
+    std::string utf8;
+    std::string cp437;
+  } cases[] = {
+      {"umlauts and sharp s in title and body", umlauts_utf8, umlauts_cp437},
+      {"a byte-order mark", "\xEF\xBB\xBF" + umlauts_utf8, umlauts_cp437},
+      {"a character outside code page 437",
+       "1.1.94\r\nPreise in \xE2\x82\xAC\r\n5 \xE2\x82\xAC f\xC3\xBCr \xF0\x9F\x98\x80\r\n",
+       "1.1.94\r\nPreise in ?\r\n5 ? f\x81r ?\r\n"},
+      {"bytes that are no UTF-8",
+       "1.1.94\r\nGr\x81n\r\n\x84rger \xC3\xBC"
+       "ber \xC3\r\n",
+       "1.1.94\r\nGr\x81n\r\n\x84rger \x81"
+       "ber \xC3\r\n"},
+      {"a line of 255 characters in 510 bytes, and a longer one",
+       "1.1.94\r\nT\r\n" + repeated("\xC3\xA4", 255) + "\r\n" + repeated("\xC3\xB6", 300) + "\r\n",
+       "1.1.94\r\nT\r\n" + std::string(255, '\x84') + "\r\n" + std::string(255, '\x94') + "\r\n"},
+      {"a title whose box is measured in characters",
+       "1.1.94\r\n" + repeated("\xC3\x9C", 40) + "\r\nx\r\n",
+       "1.1.94\r\n" + std::string(40, '\x9A') + "\r\nx\r\n"},
+      {"line drawing and a separator",
+       "1.1.94\r\n\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\r\na\r\n/***/\r\n2.1.94\r\nB\r\n",
+       "1.1.94\r\n\xDA\xC4\xBF\r\na\r\n/***/\r\n2.1.94\r\nB\r\n"},
+  };
+  for (std::string_view colour : {"COLOR=ON\r\n", "COLOR=OFF\r\n"}) {
+    for (const Case& c : cases) {
+      MemoryFileSystem utf8;
+      utf8.add_file("KX-News.CFG", "ZEICHENSATZ=UTF-8\r\n" + std::string(colour));
+      utf8.add_file("news.txt", c.utf8);
+      utf8.set_read_chunk(7);  // characters cut between reads
+      MemoryFileSystem cp437;
+      cp437.add_file("KX-News.CFG", std::string(colour));
+      cp437.add_file("news.txt", c.cp437);
+      Outcome from_utf8 = run(utf8);
+      Outcome from_cp437 = run(cp437);
+      ASSERT_EQ(from_utf8.code, 0) << c.what;
+      EXPECT_EQ(from_utf8.screen, from_cp437.screen) << c.what;
+      EXPECT_EQ(utf8.contents("News.Asc"), cp437.contents("News.Asc")) << c.what;
+      EXPECT_EQ(utf8.contents("News.Ans"), cp437.contents("News.Ans")) << c.what << " " << colour;
+      // Without the key the same file is read as code page 437, as before.
+      MemoryFileSystem as_before;
+      as_before.add_file("KX-News.CFG", std::string(colour));
+      as_before.add_file("news.txt", c.utf8);
+      ASSERT_EQ(run(as_before).code, 0);
+      EXPECT_NE(as_before.contents("News.Asc"), cp437.contents("News.Asc")) << c.what;
+    }
+  }
+}
+
+TEST(GeneratorRun, AFailedReadOfAUtf8SourceEndsTheRunAsAnyOther) {
+  MemoryFileSystem files;
+  files.add_file("KX-News.CFG", "ZEICHENSATZ=UTF-8\r\n");
+  files.add_file("news.txt", kTwoTopics);
+  files.fail_when("read news.txt", EIO);
+  Outcome outcome = run(files);
+  EXPECT_EQ(outcome.code, EIO);
+  EXPECT_TRUE(
+      outcome.screen.ends_with("Runtime error 005 at writing the footer of the ASCII bulletin.\n"))
+      << outcome.screen;
+}
+
 TEST(GeneratorRun, ProgressRowsAfterManyTopicsWithoutBodies) {
   MemoryFileSystem files;
   files.add_file("KX-News.CFG", "");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark of kx-news on generated sources of about 5 MB and 50 MB, with
-# COLOR ON and off: sizes, wall time, peak memory, and the ratio to cat
-# reading the source twice and writing the same number of output bytes.
+# COLOR ON and off, written in CP437 and in UTF-8 (ZEICHENSATZ=UTF-8): sizes,
+# wall time, peak memory, and the ratio to cat reading the source twice and
+# writing the same number of output bytes.
 # Each figure is the best of several runs taken in turn, since a shared
 # machine's noise only ever adds time.
 set -euo pipefail
@@ -37,24 +38,30 @@ cat_run() {
   elapsed "$start"
 }
 
-printf '%-6s %-6s %10s %10s %10s %8s %9s %7s %6s\n' \
-  source COLOR news.txt News.Asc News.Ans "time s" "peak KiB" "cat s" ratio
+printf '%-6s %-6s %-6s %10s %10s %10s %8s %9s %7s %6s\n' \
+  source set COLOR news.txt News.Asc News.Ans "time s" "peak KiB" "cat s" ratio
 for size in 5 50; do
-  python3 "$root/tools/make_news.py" news.txt "$size"
-  for colour in ON OFF; do
-    printf 'COLOR=%s\r\n' "$colour" >KX-News.CFG
-    best=999 best_cat=999 peak=0
-    for ((i = 0; i < runs; i++)); do
-      best=$(min "$(generator_run)" "$best")
-      peak=$(( $(cat peak.txt) > peak ? $(cat peak.txt) : peak ))
-      best_cat=$(min "$(cat_run)" "$best_cat")
+  python3 "$root/tools/make_news.py" news-CP437.txt "$size"
+  # The same news as a Linux editor saves it; the bulletins come out the same.
+  iconv -f CP437 -t UTF-8 news-CP437.txt >news-UTF-8.txt
+  for charset in CP437 UTF-8; do
+    cp "news-$charset.txt" news.txt
+    for colour in ON OFF; do
+      printf 'COLOR=%s\r\nZEICHENSATZ=%s\r\n' "$colour" "$charset" >KX-News.CFG
+      best=999 best_cat=999 peak=0
+      for ((i = 0; i < runs; i++)); do
+        best=$(min "$(generator_run)" "$best")
+        peak=$(( $(cat peak.txt) > peak ? $(cat peak.txt) : peak ))
+        best_cat=$(min "$(cat_run)" "$best_cat")
+      done
+      printf '%-6s %-6s %-6s %10d %10d %10d %8.3f %9d %7.3f %6.2f\n' "${size}MB" "$charset" \
+        "$colour" "$(stat -c %s news.txt)" "$(stat -c %s News.Asc)" "$(stat -c %s News.Ans)" \
+        "$best" "$peak" "$best_cat" "$(echo "$best / $best_cat" | bc -l)"
     done
-    printf '%-6s %-6s %10d %10d %10d %8.3f %9d %7.3f %6.2f\n' "${size}MB" "$colour" \
-      "$(stat -c %s news.txt)" "$(stat -c %s News.Asc)" "$(stat -c %s News.Ans)" \
-      "$best" "$peak" "$best_cat" "$(echo "$best / $best_cat" | bc -l)"
   done
 done
-rm -f copy.asc copy.ans
+rm -f copy.asc copy.ans news-UTF-8.txt
+mv news-CP437.txt news.txt
 
 # The console on a terminal against the same run with its output redirected,
 # both under script(1) so that each pays for the same pseudo-terminal.

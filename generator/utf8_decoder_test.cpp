@@ -1,0 +1,103 @@
+#include "generator/utf8_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kx::news {
+namespace {
+
+Utf8ToCp437& decoder() {
+  static Opened<Utf8ToCp437> opened = Utf8ToCp437::open();
+  EXPECT_EQ(opened.error, 0);
+  return *opened.file;
+}
+
+// Decodes in pieces of in_piece input bytes into out_piece bytes of room a
+// call, as a caller that reads a file in chunks does.
+std::string decode_in_pieces(std::string_view utf8, std::size_t in_piece, std::size_t out_piece) {
+  std::string out;
+  std::string pending;
+  std::size_t next = 0;
+  for (;;) {
+    const std::size_t take = std::min(in_piece, utf8.size() - next);
+    pending.append(utf8.substr(next, take));
+    next += take;
+    const bool last = next == utf8.size();
+    for (;;) {
+      std::vector<char> room(out_piece);
+      Decoded done = decoder().decode(pending, room, last);
+      EXPECT_LE(done.produced, done.consumed) << "never longer than its UTF-8 form";
+      out.append(room.data(), done.produced);
+      pending.erase(0, done.consumed);
+      if (done.produced == 0) break;
+    }
+    if (last) {
+      EXPECT_EQ(pending, "") << "a last input is decoded whole";
+      return out;
+    }
+    EXPECT_LT(pending.size(), 4u) << "only a cut-off character waits";
+  }
+}
+
+TEST(Utf8ToCp437, CharactersBytesAndWhatCp437Lacks) {
+  struct Case {
+    std::string_view utf8;
+    std::string_view cp437;
+  } cases[] = {
+      {"", ""},
+      {"plain ASCII, \x1B[1;31m and \r\n", "plain ASCII, \x1B[1;31m and \r\n"},
+      {"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln", "Gr\x81\xE1" "e aus K\x94ln"},
+      {"\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC", "\x8E\x99\x9A\x84\x94\x81"},
+      {"\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90", "\xDA\xC4\xBF"},  // line drawing
+      {"\xCF\x80r\xC2\xB2", "\xE3r\xFD"},                        // Greek and signs
+      {"5 \xE2\x82\xAC", "5 ?"},                                 // the euro sign
+      {"\xF0\x9F\x98\x80!", "?!"},                               // four bytes
+      {"\xE2\x98\xBA", "?"},  // no control byte stands in for a picture
+      // Not UTF-8: each byte stands for itself.
+      {"gr\x81n", "gr\x81n"},
+      {"\x84\x94\x81\xE1", "\x84\x94\x81\xE1"},
+      {"\xC3x", "\xC3x"},
+      {"\xC3\xC3\xBC", "\xC3\x81"},
+      {"\xE2\x82", "\xE2\x82"},
+      {"\xE2\x82" "A", "\xE2\x82" "A"},
+      {"\xC0\x80", "\xC0\x80"},          // overlong
+      {"\xED\xA0\x80", "\xED\xA0\x80"},  // a surrogate half
+      {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
+      {"\xFF\xFE", "\xFF\xFE"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t in_piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}}) {
+      for (std::size_t out_piece : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+        EXPECT_EQ(decode_in_pieces(c.utf8, in_piece, out_piece), c.cp437)
+            << testing::PrintToString(std::string(c.utf8)) << " in " << in_piece << ", out "
+            << out_piece;
+      }
+    }
+  }
+}
+
+TEST(Utf8ToCp437, ACutOffCharacterWaitsForTheRestUnlessNothingFollows) {
+  std::vector<char> room(8);
+  Decoded waiting = decoder().decode("ab\xC3", room, false);
+  EXPECT_EQ(waiting.consumed, 2u);
+  EXPECT_EQ(waiting.produced, 2u);
+  Decoded ended = decoder().decode("\xC3", room, true);
+  EXPECT_EQ(ended.consumed, 1u);
+  ASSERT_EQ(ended.produced, 1u);
+  EXPECT_EQ(room[0], '\xC3');
+}
+
+TEST(Utf8ToCp437, LongTextWithCharactersAtEveryPlaceOfTheAsciiScan) {
+  for (std::size_t at = 0; at < 24; ++at) {
+    std::string utf8(40, 'x');
+    utf8.replace(at, 1, "\xC3\xA4");
+    std::string cp437(40, 'x');
+    cp437[at] = '\x84';
+    EXPECT_EQ(decode_in_pieces(utf8, 64, 64), cp437) << at;
+  }
+}
+
+}  // namespace
+}  // namespace kx::news
