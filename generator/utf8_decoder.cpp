@@ -92,7 +92,8 @@ Decoded Utf8ToCp437::decode(std::string_view in, std::span<char> out, bool last)
     const char* begin = in.data() + done.consumed;
     const std::size_t available = in.size() - done.consumed;
     const std::size_t room = out.size() - done.produced;
-    const std::size_t ascii = copy_ascii(begin, out.data() + done.produced, std::min(available, room));
+    const std::size_t ascii =
+        copy_ascii(begin, out.data() + done.produced, std::min(available, room));
     done.consumed += ascii;
     done.produced += ascii;
     if (ascii > 0) continue;

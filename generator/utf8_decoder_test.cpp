@@ -48,7 +48,10 @@ TEST(Utf8ToCp437, CharactersBytesAndWhatCp437Lacks) {
   } cases[] = {
       {"", ""},
       {"plain ASCII, \x1B[1;31m and \r\n", "plain ASCII, \x1B[1;31m and \r\n"},
-      {"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln", "Gr\x81\xE1" "e aus K\x94ln"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e aus K\xC3\xB6ln",
+       "Gr\x81\xE1"
+       "e aus K\x94ln"},
       {"\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC", "\x8E\x99\x9A\x84\x94\x81"},
       {"\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90", "\xDA\xC4\xBF"},  // line drawing
       {"\xCF\x80r\xC2\xB2", "\xE3r\xFD"},                        // Greek and signs
@@ -61,7 +64,10 @@ TEST(Utf8ToCp437, CharactersBytesAndWhatCp437Lacks) {
       {"\xC3x", "\xC3x"},
       {"\xC3\xC3\xBC", "\xC3\x81"},
       {"\xE2\x82", "\xE2\x82"},
-      {"\xE2\x82" "A", "\xE2\x82" "A"},
+      {"\xE2\x82"
+       "A",
+       "\xE2\x82"
+       "A"},
       {"\xC0\x80", "\xC0\x80"},          // overlong
       {"\xED\xA0\x80", "\xED\xA0\x80"},  // a surrogate half
       {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
@@ -71,7 +77,7 @@ TEST(Utf8ToCp437, CharactersBytesAndWhatCp437Lacks) {
     for (std::size_t in_piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}}) {
       for (std::size_t out_piece : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
         EXPECT_EQ(decode_in_pieces(c.utf8, in_piece, out_piece), c.cp437)
-            << testing::PrintToString(std::string(c.utf8)) << " in " << in_piece << ", out "
+            << ::testing::PrintToString(std::string(c.utf8)) << " in " << in_piece << ", out "
             << out_piece;
       }
     }

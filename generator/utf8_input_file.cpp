@@ -13,7 +13,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 Opened<InputFile> Utf8InputFile::wrap(std::unique_ptr<InputFile> file) {
   Opened<Utf8ToCp437> decoder = Utf8ToCp437::open();
   if (decoder.error) return {decoder.error, nullptr};
-  return {0, std::unique_ptr<InputFile>(new Utf8InputFile(std::move(file), std::move(decoder.file)))};
+  return {0,
+          std::unique_ptr<InputFile>(new Utf8InputFile(std::move(file), std::move(decoder.file)))};
 }
 
 int Utf8InputFile::refill() {

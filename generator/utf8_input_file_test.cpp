@@ -35,14 +35,24 @@ TEST(Utf8InputFile, TheMarkAtTheStartIsSkippedAndOnlyThere) {
     std::string bytes;
     std::string cp437;
   } cases[] = {
-      {"\xEF\xBB\xBF" "12.05.94\r\n", "12.05.94\r\n"},
+      {"\xEF\xBB\xBF"
+       "12.05.94\r\n",
+       "12.05.94\r\n"},
       {"\xEF\xBB\xBF", ""},
-      {"\xEF\xBB\xBF\xEF\xBB\xBF" "a", "?a"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a",
+       "?a"},
       {"a\xEF\xBB\xBF", "a?"},
       {"\xEF\xBB", "\xEF\xBB"},
-      {"\xEF\xBB" "x", "\xEF\xBB" "x"},
+      {"\xEF\xBB"
+       "x",
+       "\xEF\xBB"
+       "x"},
       {"", ""},
-      {"K\xC3\xB6ln\r\n\x1A" "danach", "K\x94ln\r\n\x1A" "danach"},
+      {"K\xC3\xB6ln\r\n\x1A"
+       "danach",
+       "K\x94ln\r\n\x1A"
+       "danach"},
   };
   for (const Case& c : cases) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
@@ -60,12 +70,18 @@ TEST(Utf8InputFile, TheMarkAtTheStartIsSkippedAndOnlyThere) {
 
 TEST(Utf8InputFile, RewindReadsTheSameTextAgainWithoutItsMark) {
   MemoryFileSystem files;
-  files.add_file("news.txt", "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e");
+  files.add_file("news.txt",
+                 "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                 "e");
   files.set_read_chunk(3);
   auto file = open_utf8(files, "news.txt");
-  EXPECT_EQ(read_all(*file, 2), "Gr\x81\xE1" "e");
+  EXPECT_EQ(read_all(*file, 2),
+            "Gr\x81\xE1"
+            "e");
   ASSERT_EQ(file->rewind(), 0);
-  EXPECT_EQ(read_all(*file, 100), "Gr\x81\xE1" "e");
+  EXPECT_EQ(read_all(*file, 100),
+            "Gr\x81\xE1"
+            "e");
   EXPECT_EQ(file->close(), 0);
 }
 
