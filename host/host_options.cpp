@@ -107,7 +107,7 @@ Result<HostOptions> parse_host_options(std::span<const char* const> words) {
       value = word.substr(equals + 1);
     }
     if (name != "--textfiles" && name != "--system" && name != "--user" && name != "--calls" &&
-        name != "--last-login" && name != "--log") {
+        name != "--last-login" && name != "--log" && name != "--snapshot") {
       return Failure{"unknown option " + std::string(name)};
     }
     if (!value) {
@@ -132,6 +132,9 @@ Result<HostOptions> parse_host_options(std::span<const char* const> words) {
       auto stamp = parse_login_stamp(*value);
       if (!stamp) return Failure{stamp.error()};
       options.last_login = stamp.value();
+    } else if (name == "--snapshot") {
+      if (value->empty()) return Failure{"--snapshot needs a file"};
+      options.snapshot_path = std::string(*value);
     } else {
       if (value->empty()) return Failure{"--log needs a file"};
       options.log_path = std::string(*value);
@@ -161,12 +164,14 @@ installed plug-ins.
                     bulletin is new)
   --log FILE        the host's log (default: pex-host.log in the system folder)
   --ascii           the caller has no ANSI: .asc display files, no colours
+  --snapshot FILE   when the run ends, a PNG picture of the caller's last
+                    screen (80 x 25 cells) into FILE
   -h, --help        this text
   --version         the version
 
 Exit status: 0 when the module ran, 1 when it failed (it refused the
-interface version, returned another result, or its log line was lost),
-2 when it could not be started.
+interface version, returned another result, its log line was lost, or the
+snapshot could not be written), 2 when it could not be started.
 )";
 }
 

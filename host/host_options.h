@@ -27,6 +27,8 @@ struct HostOptions {
   // Empty: kDefaultLogName in the system folder.
   std::string log_path;
   bool ascii = false;
+  // Empty: no picture of the caller's last screen.
+  std::string snapshot_path;
   bool show_help = false;
   bool show_version = false;
   std::string module;

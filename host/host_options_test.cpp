@@ -24,13 +24,14 @@ TEST(ParseHostOptions, DefaultsNeedOnlyTheModule) {
   EXPECT_EQ(options.last_login.date.day, 0);
   EXPECT_EQ(options.effective_log_path(), "./pex-host.log");
   EXPECT_FALSE(options.ascii);
+  EXPECT_EQ(options.snapshot_path, "");
 }
 
 TEST(ParseHostOptions, TakesEveryOptionAndLeavesTheRestToTheModule) {
   auto parsed =
       parse({"--textfiles", "/bbs/text", "--system=/bbs/sys/", "--user", "Erika Mustermann",
              "--calls", "4294967295", "--last-login", "2024-02-29 23:59:58", "--ascii", "--log",
-             "/tmp/x.log", "kx-nd.so", "News", "--ascii", "ASK"});
+             "/tmp/x.log", "--snapshot", "last.png", "kx-nd.so", "News", "--ascii", "ASK"});
   ASSERT_TRUE(parsed) << parsed.error();
   const HostOptions& options = parsed.value();
   EXPECT_EQ(options.textfile_dir, "/bbs/text/");
@@ -41,6 +42,7 @@ TEST(ParseHostOptions, TakesEveryOptionAndLeavesTheRestToTheModule) {
   EXPECT_EQ(options.last_login.time.second, 58);
   EXPECT_TRUE(options.ascii);
   EXPECT_EQ(options.effective_log_path(), "/tmp/x.log");
+  EXPECT_EQ(options.snapshot_path, "last.png");
   EXPECT_EQ(options.module, "kx-nd.so");
   EXPECT_EQ(options.module_arguments, (std::vector<std::string>{"News", "--ascii", "ASK"}));
 
@@ -70,6 +72,8 @@ TEST(ParseHostOptions, RefusesWhatItCannotUse) {
       {"--last-login", "2024-1-01 10:00:00", "m.so"},
       {"--last-login", "2024-01-01", "m.so"},
       {"--log", "", "m.so"},
+      {"--snapshot", "", "m.so"},
+      {"--snapshot"},
   };
   for (const auto& words : cases) {
     auto parsed = parse(words);

@@ -12,6 +12,7 @@
 #include "host/host_run.h"
 #include "host/local_terminal.h"
 #include "host/user_source.h"
+#include "preview/host_snapshot.h"
 
 int main(int argc, char** argv) {
   using namespace kx::host;
@@ -42,5 +43,8 @@ int main(int argc, char** argv) {
   }
   OptionsUserSource users(options.value(), utf8);
   LocalTerminal terminal(STDIN_FILENO, STDOUT_FILENO, converter ? &*converter : nullptr);
+  if (!options.value().snapshot_path.empty()) {
+    return kx::preview::run_host_with_snapshot(options.value(), users, terminal, std::cerr);
+  }
   return run_host(options.value(), users, terminal, std::cerr);
 }

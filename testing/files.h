@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kx::testing {
 
@@ -44,6 +45,8 @@ class ScopedCurrentFolder {
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 // The file's bytes; "" when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
+// The names in a folder, sorted: to see that nothing was left behind.
+std::vector<std::string> file_names_in(const std::filesystem::path& folder);
 // Sets a file's last write (and access) time.
 void set_file_time(const std::filesystem::path& path, std::time_t when);
 // A moment given in UTC.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs kx-news on a copy of examples/ in a scratch folder under the build
-# folder and shows both bulletins; then lets a sample caller log in through
-# pex-host and the plug-in.
+# folder, shows both bulletins and draws a picture of each with kx-preview;
+# then lets a sample caller log in through pex-host and the plug-in.
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +22,13 @@ echo
 echo "== News.Ans ($(wc -c <"$demo/News.Ans") bytes)"
 show "$demo/News.Ans" | sed 's/\x1B\[2J//; s/\x1B\[255D//'
 printf '\033[0m\n'
+
+echo "== Pictures of what callers see (kx-preview)"
+for name in News.Ans News.Asc; do
+  "$bin/kx-preview" "$demo/$name"
+done
+echo "Open them with any image viewer: $demo/News.Ans.png and $demo/News.Asc.png"
+echo
 
 if [ -x "$bin/pex-host" ] && [ -f "$bin/kx-nd.so" ] && [ -f "$root/host/demo-caller.sh" ]; then
   echo "== A caller logs in: pex-host with kx-nd.so"

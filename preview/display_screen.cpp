@@ -1,0 +1,49 @@
+#include "preview/display_screen.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/descriptor.h"
+#include "host/caller_screen.h"
+#include "host/screen_recorder.h"
+
+namespace kx::preview {
+
+using host::Failure;
+
+host::Result<std::string> screen_of_display_file(const std::string& path) {
+  int error = 0;
+  // A FIFO or a device must not make the program wait.
+  Descriptor file = open_without_blocking(path, O_RDONLY, error);
+  if (!file.valid()) return Failure{std::strerror(error)};
+  struct stat info;
+  if (::fstat(file.get(), &info) != 0) return Failure{std::strerror(errno)};
+  if (S_ISDIR(info.st_mode)) return Failure{"is a folder, not a display file"};
+  if (!S_ISREG(info.st_mode)) return Failure{"is not a regular file"};
+  if (info.st_size == 0) return Failure{"is empty"};
+  if (static_cast<std::size_t>(info.st_size) > kMostDisplayBytes) {
+    return Failure{"is larger than the " + std::to_string(kMostDisplayBytes / (1024 * 1024)) +
+                   " MiB that kx-preview draws"};
+  }
+  host::ScreenRecorder recorder(nullptr);
+  // Colour changes of the host's own (not of the file) are all this flag
+  // drops; display files reach the screen the same either way.
+  host::CallerScreen screen(recorder, true);
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Failure{std::strerror(errno)};
+    }
+    if (!screen.show_display_bytes({chunk, static_cast<std::size_t>(got)})) break;
+  }
+  return recorder.screen();
+}
+
+}  // namespace kx::preview

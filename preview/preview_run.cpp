@@ -1,0 +1,103 @@
+#include "preview/preview_run.h"
+
+#include <sys/stat.h>
+
+#include "preview/display_screen.h"
+#include "preview/picture_file.h"
+
+namespace kx::preview {
+
+using host::Failure;
+
+namespace {
+
+struct PreviewOptions {
+  std::string display_file;
+  std::string picture_file;  // empty: the display file's name and ".png"
+  bool show_help = false;
+};
+
+host::Result<PreviewOptions> parse(std::span<const char* const> words) {
+  PreviewOptions options;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (!options_ended && (word == "-h" || word == "--help")) {
+      options.show_help = true;
+    } else if (!options_ended && (word == "-o" || word == "--output")) {
+      if (i + 1 == words.size()) return Failure{std::string(word) + " needs a file name"};
+      options.picture_file = words[++i];
+      if (options.picture_file.empty()) return Failure{std::string(word) + " needs a file name"};
+    } else if (!options_ended && word == "--") {
+      options_ended = true;
+    } else if (!options_ended && word.size() > 1 && word.front() == '-') {
+      return Failure{"unknown option " + std::string(word)};
+    } else if (!options.display_file.empty()) {
+      return Failure{"one display file at a time"};
+    } else {
+      options.display_file = word;
+    }
+  }
+  if (options.display_file.empty() && !options.show_help) return Failure{"no display file given"};
+  if (options.picture_file.empty()) options.picture_file = options.display_file + ".png";
+  return options;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+std::string preview_usage_text() {
+  return "Usage: kx-preview [-o PICTURE.png] DISPLAYFILE\n"
+         "Draws DISPLAYFILE (a bulletin such as News.Ans or News.Asc) as a PNG picture of an\n"
+         "80-column DOS screen, as a caller sees it; the picture goes to DISPLAYFILE.png\n"
+         "beside it unless -o names another file.\n";
+}
+
+host::Result<Picture> write_screen_picture(const std::string& path, std::string_view terminal_bytes,
+                                           std::size_t rows) {
+  auto picture = draw_screen(terminal_bytes, rows);
+  if (!picture) return Failure{picture.error()};
+  if (auto problem = write_whole_file(path, picture.value().png)) {
+    return Failure{"cannot write " + path + ": " + problem->message};
+  }
+  return picture;
+}
+
+int run_preview(std::span<const char* const> words, std::ostream& out, std::ostream& errors) {
+  auto options = parse(words);
+  if (!options) {
+    errors << "kx-preview: " << options.error() << "\nTry 'kx-preview --help'.\n";
+    return kExitUsage;
+  }
+  if (options.value().show_help) {
+    out << preview_usage_text();
+    return kExitDrawn;
+  }
+  const std::string& display_file = options.value().display_file;
+  const std::string& picture_file = options.value().picture_file;
+  if (same_file(display_file, picture_file)) {
+    errors << "kx-preview: " << picture_file
+           << " is the display file itself; name another with -o\n";
+    return kExitUsage;
+  }
+  auto screen = screen_of_display_file(display_file);
+  if (!screen) {
+    errors << "kx-preview: " << display_file << ": " << screen.error() << '\n';
+    return kExitNotDrawn;
+  }
+  auto picture = write_screen_picture(picture_file, screen.value(), 0);
+  if (!picture) {
+    errors << "kx-preview: " << display_file << ": " << picture.error() << '\n';
+    return kExitNotDrawn;
+  }
+  out << "kx-preview: " << picture_file << " (" << picture.value().width << " x "
+      << picture.value().height << " pixels)\n";
+  return kExitDrawn;
+}
+
+}  // namespace kx::preview
