@@ -61,10 +61,12 @@ TEST(InstalledTree, RunsAsTheBuiltProgramsDo) {
   const fs::path prefix = root / fs::path(KX_INSTALL_PREFIX).relative_path();
   const fs::path bin = prefix / KX_INSTALL_BINDIR;
   for (const fs::path& file :
-       {bin / "kx-news", bin / "pex-host", prefix / KX_INSTALL_PLUGINDIR / "kx-nd.so",
+       {bin / "kx-news", bin / "pex-host", bin / "kx-preview",
+        prefix / KX_INSTALL_PLUGINDIR / "kx-nd.so",
         prefix / KX_INSTALL_MANDIR / "man1/kx-news.1.gz",
-        prefix / KX_INSTALL_MANDIR / "man1/pex-host.1.gz", prefix / KX_INSTALL_DOCDIR / "README.md",
-        prefix / KX_INSTALL_DOCDIR / "examples/news.txt",
+        prefix / KX_INSTALL_MANDIR / "man1/pex-host.1.gz",
+        prefix / KX_INSTALL_MANDIR / "man1/kx-preview.1.gz",
+        prefix / KX_INSTALL_DOCDIR / "README.md", prefix / KX_INSTALL_DOCDIR / "examples/news.txt",
         prefix / KX_INSTALL_DOCDIR / "examples/KX-News.CFG"}) {
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
   }
@@ -79,6 +81,11 @@ TEST(InstalledTree, RunsAsTheBuiltProgramsDo) {
   }
   const Finished version = run_to_end({(bin / "kx-news").string(), "--version"});
   EXPECT_EQ(version.output, "kx-news " KX_VERSION "\n");
+  const Finished preview = run_in(installed, {(bin / "kx-preview").string(), "News.Ans"});
+  EXPECT_EQ(preview.status, 0) << preview.errors;
+  EXPECT_TRUE(read_file(installed / "News.Ans.png").starts_with("\x89PNG\r\n"));
+  const Finished preview_version = run_to_end({(bin / "kx-preview").string(), "--version"});
+  EXPECT_EQ(preview_version.output, "kx-preview " KX_VERSION "\n");
 
   // The installed host finds the installed plug-in by its bare name, also
   // once the whole tree has moved elsewhere.
@@ -106,9 +113,10 @@ TEST(DebianPackage, HoldsTheProgramsThePlugInAndThePagesAndDependsOnWhatTheyLoad
 
   const std::string listing = run_to_end({"dpkg-deb", "-c", deb.string()}).output;
   for (const char* file :
-       {"./usr/bin/kx-news", "./usr/bin/pex-host", "/kx/kx-nd.so",
+       {"./usr/bin/kx-news", "./usr/bin/pex-host", "./usr/bin/kx-preview", "/kx/kx-nd.so",
         "./usr/share/man/man1/kx-news.1.gz", "./usr/share/man/man1/pex-host.1.gz",
-        "./usr/share/doc/kx-news/README.md", "./usr/share/doc/kx-news/examples/news.txt"}) {
+        "./usr/share/man/man1/kx-preview.1.gz", "./usr/share/doc/kx-news/README.md",
+        "./usr/share/doc/kx-news/examples/news.txt"}) {
     EXPECT_NE(listing.find(file), std::string::npos) << file << " not in\n" << listing;
   }
   for (const char* stray : {"pex-probe", "pex-no-entry", "_tests", "build", ".a\n", "/include/"}) {
@@ -121,7 +129,7 @@ TEST(DebianPackage, HoldsTheProgramsThePlugInAndThePagesAndDependsOnWhatTheyLoad
   EXPECT_EQ(field("Package"), "kx-news\n");
   EXPECT_EQ(field("Version"), KX_VERSION "\n");
   const std::string depends = field("Depends");
-  for (const char* library : {"libc6", "libstdc++6", "libinih1"}) {
+  for (const char* library : {"libc6", "libstdc++6", "libinih1", "libansilove1", "libpng16-16"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " not in " << depends;
   }
 
@@ -132,7 +140,7 @@ TEST(DebianPackage, HoldsTheProgramsThePlugInAndThePagesAndDependsOnWhatTheyLoad
 }
 
 TEST(ManualPages, RenderWithoutWarnings) {
-  for (const char* page : {"kx-news.1", "pex-host.1"}) {
+  for (const char* page : {"kx-news.1", "pex-host.1", "kx-preview.1"}) {
     const std::string path = std::string(KX_MANUAL_PAGES) + "/" + page;
     const Finished shown = run_to_end({"man", "-l", path}, "", with("MANWIDTH", "80"));
     EXPECT_EQ(shown.status, 0) << page;

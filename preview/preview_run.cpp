@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "common/version.h"
 #include "preview/display_screen.h"
 #include "preview/picture_file.h"
 
@@ -15,6 +16,7 @@ struct PreviewOptions {
   std::string display_file;
   std::string picture_file;  // empty: the display file's name and ".png"
   bool show_help = false;
+  bool show_version = false;
 };
 
 host::Result<PreviewOptions> parse(std::span<const char* const> words) {
@@ -24,6 +26,8 @@ host::Result<PreviewOptions> parse(std::span<const char* const> words) {
     const std::string_view word = words[i];
     if (!options_ended && (word == "-h" || word == "--help")) {
       options.show_help = true;
+    } else if (!options_ended && word == "--version") {
+      options.show_version = true;
     } else if (!options_ended && (word == "-o" || word == "--output")) {
       if (i + 1 == words.size()) return Failure{std::string(word) + " needs a file name"};
       options.picture_file = words[++i];
@@ -38,7 +42,8 @@ host::Result<PreviewOptions> parse(std::span<const char* const> words) {
       options.display_file = word;
     }
   }
-  if (options.display_file.empty() && !options.show_help) return Failure{"no display file given"};
+  if (options.show_help || options.show_version) return options;
+  if (options.display_file.empty()) return Failure{"no display file given"};
   if (options.picture_file.empty()) options.picture_file = options.display_file + ".png";
   return options;
 }
@@ -55,7 +60,14 @@ std::string preview_usage_text() {
   return "Usage: kx-preview [-o PICTURE.png] DISPLAYFILE\n"
          "Draws DISPLAYFILE (a bulletin such as News.Ans or News.Asc) as a PNG picture of an\n"
          "80-column DOS screen, as a caller sees it; the picture goes to DISPLAYFILE.png\n"
-         "beside it unless -o names another file.\n";
+         "beside it unless -o names another file.\n"
+         "\n"
+         "  -o, --output FILE  the picture's file\n"
+         "  -h, --help         this text\n"
+         "      --version      the version\n"
+         "\n"
+         "Exit status: 0 when the picture was written, 1 when the file could not be\n"
+         "drawn or the picture not written, 2 for a wrong command line.\n";
 }
 
 host::Result<Picture> write_screen_picture(const std::string& path, std::string_view terminal_bytes,
@@ -76,6 +88,10 @@ int run_preview(std::span<const char* const> words, std::ostream& out, std::ostr
   }
   if (options.value().show_help) {
     out << preview_usage_text();
+    return kExitDrawn;
+  }
+  if (options.value().show_version) {
+    out << "kx-preview " << kVersion << '\n';
     return kExitDrawn;
   }
   const std::string& display_file = options.value().display_file;
