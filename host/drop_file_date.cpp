@@ -21,7 +21,8 @@ bool split_numbers(std::string_view text, std::string_view separators, std::vect
   while (i < text.size()) {
     std::size_t start = i;
     int value = 0;
-    while (i < text.size() && is_digit(text[i]) && i - start < 5) value = value * 10 + (text[i++] - '0');
+    while (i < text.size() && is_digit(text[i]) && i - start < 5)
+      value = value * 10 + (text[i++] - '0');
     if (i == start || (i < text.size() && is_digit(text[i]))) return false;
     numbers.push_back(value);
     widths.push_back(i - start);

@@ -21,10 +21,10 @@ std::string drop_file(std::size_t count, const std::map<std::size_t, std::string
 
 // A 52-line DOOR.SYS as the packages write it, password on line 14.
 std::map<std::size_t, std::string> door_sys_lines() {
-  return {{1, "COM1:"},      {2, "57600"},     {4, "1"},         {10, "Erika Mustermann"},
-          {11, "Berlin"},    {14, "GEHEIM"},   {15, "100"},      {16, "12"},
-          {17, "02/29/24"},  {18, "3600"},     {19, "60"},       {20, "GR"},
-          {21, "24"},        {36, "Eri"},      {44, "12:00"},    {45, "18:30"}};
+  return {{1, "COM1:"},     {2, "57600"},   {4, "1"},      {10, "Erika Mustermann"},
+          {11, "Berlin"},   {14, "GEHEIM"}, {15, "100"},   {16, "12"},
+          {17, "02/29/24"}, {18, "3600"},   {19, "60"},    {20, "GR"},
+          {21, "24"},       {36, "Eri"},    {44, "12:00"}, {45, "18:30"}};
 }
 
 DropFileCaller read_ok(DropFileKind kind, const std::string& bytes, DropFileRequest request = {}) {
@@ -198,11 +198,20 @@ TEST(DoorSys, ShortOrGarbledFilesNameTheLineAndNeverWhatItHolds) {
       {52, 19, "sixty", {}, "line 19 (minutes left) is not a number"},
       {52, 20, "ANSI", {}, "line 20 (graphics) is none of GR, RIP, NG and 7E"},
       {52, 21, "", {}, "line 21 (page length) is not a number from 0 to 9999"},
-      {52, 17, "13/01/24", {.last_call = true},
+      {52,
+       17,
+       "13/01/24",
+       {.last_call = true},
        "line 17 (last date called) is no date (mm/dd/yy or mm/dd/yyyy)"},
-      {52, 17, "02/30/24", {.last_call = true},
+      {52,
+       17,
+       "02/30/24",
+       {.last_call = true},
        "line 17 (last date called) is no date (mm/dd/yy or mm/dd/yyyy)"},
-      {52, 45, "25:00", {.last_call = true},
+      {52,
+       45,
+       "25:00",
+       {.last_call = true},
        "line 45 (time of last call) is no time (HH:MM, or hh:mm with am or pm)"},
   };
   for (const Case& c : cases) {
@@ -217,8 +226,8 @@ TEST(DoorSys, ShortOrGarbledFilesNameTheLineAndNeverWhatItHolds) {
 
 TEST(Door32Sys, ReadsNamesTimeEmulationAndATelnetHandle) {
   const std::map<std::size_t, std::string> lines = {
-      {1, "2"}, {2, "7"}, {3, "115200"}, {4, "BBS 1.0"}, {5, "3"}, {6, "Erika Mustermann"},
-      {7, "Eri"}, {8, "100"}, {9, "60"}, {10, "1"}, {11, "1"}};
+      {1, "2"},   {2, "7"},   {3, "115200"}, {4, "BBS 1.0"}, {5, "3"}, {6, "Erika Mustermann"},
+      {7, "Eri"}, {8, "100"}, {9, "60"},     {10, "1"},      {11, "1"}};
   const DropFileCaller caller = read_ok(DropFileKind::Door32Sys, drop_file(11, lines, "\n"));
   EXPECT_EQ(caller.name, "Erika Mustermann");
   EXPECT_EQ(caller.minutes_left, 60);
@@ -263,9 +272,9 @@ TEST(Door32Sys, ReadsNamesTimeEmulationAndATelnetHandle) {
 
 TEST(DorInfo, JoinsFirstAndLastNameAndReadsTheTimeAfterTheLevel) {
   const std::map<std::size_t, std::string> lines = {
-      {1, "KX MAILBOX"}, {2, "SYSOP"}, {4, "COM0"}, {5, "19200 BAUD,N,8,1"}, {6, "0"},
-      {7, "ERIKA"}, {8, "MUSTERMANN"}, {9, "BERLIN"}, {10, "1"}, {11, "30"}, {12, "45"},
-      {13, "-1"}};
+      {1, "KX MAILBOX"}, {2, "SYSOP"}, {4, "COM0"},       {5, "19200 BAUD,N,8,1"},
+      {6, "0"},          {7, "ERIKA"}, {8, "MUSTERMANN"}, {9, "BERLIN"},
+      {10, "1"},         {11, "30"},   {12, "45"},        {13, "-1"}};
   struct Case {
     const char* what;
     std::string bytes;
