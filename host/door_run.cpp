@@ -58,15 +58,15 @@ Result<std::string> read_drop_bytes(const std::string& path) {
 }
 
 Result<DropFileCaller> read_caller(const HostOptions& options, DropFileKind kind) {
-  const std::string shown = "drop file " + options.door_file + " (" +
-                            std::string(drop_file_kind_text(kind)) + "): ";
+  const std::string shown =
+      "drop file " + options.door_file + " (" + std::string(drop_file_kind_text(kind)) + "): ";
   // BBSes differ in the letter case of the name they write.
   const auto found = find_dos_path(options.door_file, DosMatch::RegularFile);
   if (!found) return Failure{shown + "it is missing"};
   auto bytes = read_drop_bytes(found->path);
   if (!bytes) return Failure{shown + bytes.error()};
-  auto caller = read_drop_file(kind, bytes.value(),
-                               {options.alias, options.last_login_from_dropfile});
+  auto caller =
+      read_drop_file(kind, bytes.value(), {options.alias, options.last_login_from_dropfile});
   explicit_bzero(bytes.value().data(), bytes.value().size());
   if (!caller) return Failure{shown + caller.error()};
   return caller;
@@ -145,8 +145,8 @@ int serve_door_call(const DoorCall& call, DoorTerminal& terminal, HostLog& log) 
   const bool started = status != kExitNotStarted;
   const std::string answer = conduct.asked ? (conduct.answer ? "J" : "N") : "-";
   if (!log.append(0, "pex-host: door run: caller \"" + call.profile.name + "\", verdict " +
-                         (started ? verdict_of(conduct) : "not started") + ", answer " +
-                         answer + ", " + terminal.end_text())) {
+                         (started ? verdict_of(conduct) : "not started") + ", answer " + answer +
+                         ", " + terminal.end_text())) {
     lost = true;
   }
   // A caller who left before the end keeps the old entry: the news stays new.

@@ -19,7 +19,8 @@ using testing::ScriptedLine;
 constexpr std::string_view kOldEntry = "2024-02-01 10:00:00 Erika Mustermann\n";
 
 // Prepares and serves the call for the board's DOOR.SYS on line.
-int serve(const DoorBoard& board, ScriptedLine& line, const std::vector<std::string>& options = {}) {
+int serve(const DoorBoard& board, ScriptedLine& line,
+          const std::vector<std::string>& options = {}) {
   std::vector<std::string> words = board.command("DOOR.SYS", {"News"}, options);
   std::vector<const char*> pointers;
   for (std::size_t i = 1; i < words.size(); ++i) pointers.push_back(words[i].c_str());

@@ -39,8 +39,15 @@ TEST(DoorTerminalOutput, LinesEndInCrLfAndNoRawFfReachesTheLine) {
   const Case cases[] = {
       {"CP437 unchanged", false, false, "f\x81r \xC4\xC4\x1B[1m", "f\x81r \xC4\xC4\x1B[1m"},
       {"bare LF gets its CR", false, false, "a\nb\r\nc\rd", "a\r\nb\r\nc\rd"},
-      {"0xFF on standard I/O", false, false, "a\xFF" "b", "a b"},
-      {"0xFF on telnet", true, false, "a\xFF" "b", "a\xFF\xFF" "b"},
+      {"0xFF on standard I/O", false, false,
+       "a\xFF"
+       "b",
+       "a b"},
+      {"0xFF on telnet", true, false,
+       "a\xFF"
+       "b",
+       "a\xFF\xFF"
+       "b"},
       {"UTF-8 caller", false, true, "f\x81r\xFF\n", "f\xC3\xBCr\xC2\xA0\r\n"},
   };
   for (const Case& c : cases) {
@@ -64,8 +71,14 @@ TEST(DoorTerminalInput, EveryFormOfEnterIsOneKey) {
     std::string keys;
   };
   const Case cases[] = {
-      {"a\rb", "a\nb"},       {"a\nb", "a\nb"},         {"a\r\nb", "a\nb"},
-      {"a\r\x00"s "b", "a\nb"}, {"\r\r\n\n", "\n\n\n"}, {"\x00x"s, "x"},
+      {"a\rb", "a\nb"},
+      {"a\nb", "a\nb"},
+      {"a\r\nb", "a\nb"},
+      {"a\r\x00"s
+       "b",
+       "a\nb"},
+      {"\r\r\n\n", "\n\n\n"},
+      {"\x00x"s, "x"},
   };
   for (const Case& c : cases) {
     Door door;
@@ -99,9 +112,13 @@ TEST(DoorTerminalInput, TelnetCommandsAreSkippedOnATelnetLineOnly) {
   EXPECT_EQ(door.keys(), "ab\xFF\n");
 
   Door plain;
-  plain.line.arrive(0ms, "\xFF\xFB\x01" "a");
+  plain.line.arrive(0ms,
+                    "\xFF\xFB\x01"
+                    "a");
   plain.line.close_at(0ms);
-  EXPECT_EQ(plain.keys(), "\xFF\xFB\x01" "a");
+  EXPECT_EQ(plain.keys(),
+            "\xFF\xFB\x01"
+            "a");
 }
 
 TEST(DoorTerminalEnd, EachWayTheCallerGoesEndsEveryWaitForGood) {

@@ -41,13 +41,30 @@ std::string run_line(std::string_view verdict, std::string_view answer, std::str
          ", answer " + std::string(answer) + ", " + std::string(end) + "\n";
 }
 
-// A door run whose standard input and output are one end of a socket pair.
-struct SocketDoor {
-  SocketDoor(const DoorBoard& board, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& options = {}, const std::string& drop = "DOOR.SYS")
-      : host(board.command(drop, arguments, options), with_line(line.door_end())),
+// How a door's standard input and output reach a line: one end of a
+// socket pair, or a pseudo-terminal that is its controlling terminal.
+ChildOptions options_for(const SocketPair& line) {
+  ChildOptions options;
+  options.line_fd = line.door_end();
+  return options;
+}
+ChildOptions options_for(const PseudoTerminal& line) {
+  ChildOptions options;
+  options.terminal = line.door_path();
+  return options;
+}
+// The door's end of a socket belongs to the door alone once started.
+void started(SocketPair& line) { line.close_door_end(); }
+void started(PseudoTerminal&) {}
+
+// A door run on a Line, with the caller at its other end.
+template <typename Line>
+struct DoorOn {
+  DoorOn(const DoorBoard& board, const std::vector<std::string>& arguments,
+         const std::vector<std::string>& options = {}, const std::string& drop = "DOOR.SYS")
+      : host(board.command(drop, arguments, options), options_for(line)),
         caller(line.caller_end()) {
-    line.close_door_end();
+    started(line);
   }
   // The exit status, once everything the door sent has been read.
   std::optional<int> finish() {
@@ -55,16 +72,14 @@ struct SocketDoor {
     caller.wait_closed(5s);
     return status;
   }
-  static ChildOptions with_line(int fd) {
-    ChildOptions options;
-    options.line_fd = fd;
-    return options;
-  }
 
-  SocketPair line;
+  Line line;
   ChildProcess host;
   CallerSide caller;
 };
+using SocketDoor = DoorOn<SocketPair>;
+// Cooked, as the packages hand it over.
+using TerminalDoor = DoorOn<PseudoTerminal>;
 
 TEST(DoorRun, NewBulletinOverASocketThenNothingNewAtTheNextCall) {
   DoorBoard board;
@@ -85,9 +100,9 @@ TEST(DoorRun, NewBulletinOverASocketThenNothingNewAtTheNextCall) {
     const std::string& screen = door.caller.screen();
     EXPECT_TRUE(screen.starts_with(kClear)) << screen;
     EXPECT_EQ(screen.find('q'), std::string::npos);
-    expect_in_order(screen, {"Wichtige Neuigkeiten f\x81r ", "Erika Mustermann",
-                             std::string(kTitlePause), "\x1B[1;37mKX-TEST ANSI\r\n",
-                             "Zeile mit \x84 und A B\r\n", "Ende der News \r\n"});
+    expect_in_order(
+        screen, {"Wichtige Neuigkeiten f\x81r ", "Erika Mustermann", std::string(kTitlePause),
+                 "\x1B[1;37mKX-TEST ANSI\r\n", "Zeile mit \x84 und A B\r\n", "Ende der News \r\n"});
     EXPECT_TRUE(board.log().ends_with(run_line("new", "-", "ended normally"))) << board.log();
     EXPECT_TRUE(board.logins().ends_with(" Erika Mustermann\n")) << board.logins();
   }
@@ -121,8 +136,7 @@ TEST(DoorRun, NothingNewAsksAndTakesJOrN) {
               std::string::npos)
         << door.caller.screen();
     EXPECT_EQ(door.caller.screen().find("KX-TEST") != std::string::npos, c.bulletin) << c.keys;
-    EXPECT_TRUE(board.log().ends_with(
-        run_line("asked", c.bulletin ? "J" : "N", "ended normally")))
+    EXPECT_TRUE(board.log().ends_with(run_line("asked", c.bulletin ? "J" : "N", "ended normally")))
         << board.log();
   }
 }
@@ -174,8 +188,8 @@ TEST(DoorRun, HangUpAtEveryWaitEndsTheRunWithinASecondAndKeepsTheOldEntry) {
       DoorBoard board;
       board.write_door_sys("Erika Mustermann");
       board.write_long_bulletin(60);
-      const std::string before = wait.seen_before ? std::string(kSeenEntry)
-                                                  : "2024-02-01 10:00:00 Erika Mustermann\n";
+      const std::string before =
+          wait.seen_before ? std::string(kSeenEntry) : "2024-02-01 10:00:00 Erika Mustermann\n";
       board.write_logins(before);
       SocketDoor door(board, wait.arguments);
       for (const auto& [text, keys] : wait.steps) {
@@ -195,29 +209,6 @@ TEST(DoorRun, HangUpAtEveryWaitEndsTheRunWithinASecondAndKeepsTheOldEntry) {
   }
 }
 
-// A door run on a pseudo-terminal that is its controlling terminal, cooked
-// as the packages hand it over.
-struct TerminalDoor {
-  TerminalDoor(const DoorBoard& board, const std::vector<std::string>& arguments)
-      : host(board.command("DOOR.SYS", arguments), on_terminal(terminal.door_path())),
-        caller(terminal.caller_end()) {}
-  // The exit status, once everything the door sent has been read.
-  std::optional<int> finish() {
-    const auto status = host.wait_exit(10s);
-    caller.wait_closed(5s);
-    return status;
-  }
-  static ChildOptions on_terminal(const std::string& path) {
-    ChildOptions options;
-    options.terminal = path;
-    return options;
-  }
-
-  PseudoTerminal terminal;
-  ChildProcess host;
-  CallerSide caller;
-};
-
 TEST(DoorRun, CookedTerminalIsRawForTheRunAndRestoredAfterIt) {
   DoorBoard board;
   board.write_door_sys("Erika Mustermann");
@@ -232,7 +223,7 @@ TEST(DoorRun, CookedTerminalIsRawForTheRunAndRestoredAfterIt) {
   EXPECT_EQ(door.finish(), 0) << door.host.errors();
   EXPECT_EQ(door.caller.screen().find("\r\r\n"), std::string::npos) << "no LF turned into CR LF";
   EXPECT_EQ(door.caller.screen().find('q'), std::string::npos);
-  const struct termios mode = door.terminal.door_mode();
+  const struct termios mode = door.line.door_mode();
   EXPECT_TRUE(mode.c_lflag & ECHO);
   EXPECT_TRUE(mode.c_lflag & ICANON);
   EXPECT_TRUE(mode.c_iflag & ICRNL);
@@ -253,7 +244,7 @@ TEST(DoorRun, HangUpOnATerminalEndsTheRunWithinASecond) {
     const auto start = std::chrono::steady_clock::now();
     if (c.close_line) {
       // The kernel hangs up the session: SIGHUP, then EIO on the line.
-      door.terminal.close_caller_end();
+      door.line.close_caller_end();
     } else {
       door.host.signal(SIGHUP);
     }
@@ -263,7 +254,7 @@ TEST(DoorRun, HangUpOnATerminalEndsTheRunWithinASecond) {
         << c.what << ": " << board.log();
     EXPECT_EQ(board.logins(), "") << c.what;
     if (!c.close_line) {
-      EXPECT_TRUE(door.terminal.door_mode().c_lflag & ECHO) << "restored after a hang-up";
+      EXPECT_TRUE(door.line.door_mode().c_lflag & ECHO) << "restored after a hang-up";
     }
   }
 }
@@ -332,7 +323,9 @@ TEST(DoorRun, TelnetSocketFromDoor32SysDoublesFfAndSkipsTelnetCommands) {
   caller.send("\r\n");
   EXPECT_EQ(host.wait_exit(10s), 0);
   caller.wait_closed(5s);
-  EXPECT_NE(caller.screen().find("Zeile mit \x84 und A\xFF\xFF" "B"), std::string::npos);
+  EXPECT_NE(caller.screen().find("Zeile mit \x84 und A\xFF\xFF"
+                                 "B"),
+            std::string::npos);
   EXPECT_EQ(host.output(), "") << "standard output is not the caller's line here";
 }
 
@@ -345,7 +338,8 @@ TEST(DoorRun, Utf8CallerGetsTheScreenInUtf8) {
   EXPECT_EQ(door.finish(), 0);
   expect_in_order(door.caller.screen(),
                   {" \xE2\x94\x8C\xE2\x94\x80", "f\xC3\xBCr ", "J\xC3\xBCrgen",
-                   "Zeile mit \xC3\xA4 und A\xC2\xA0" "B"});
+                   "Zeile mit \xC3\xA4 und A\xC2\xA0"
+                   "B"});
 }
 
 TEST(DoorRun, AsciiCallerFromTheDropFileGetsTheAscBulletin) {
@@ -370,12 +364,23 @@ TEST(DoorRun, BadDropFileOrOptionsEndTheRunWithALogLineAndNothingForTheCaller) {
   std::string short_file;
   for (int i = 1; i <= 15; ++i) short_file += "x\r\n";
   const Case cases[] = {
-      {"missing", "DOOR.SYS", std::nullopt, {}, "drop file " "%NODE%DOOR.SYS (DOOR.SYS): it is missing"},
+      {"missing",
+       "DOOR.SYS",
+       std::nullopt,
+       {},
+       "drop file "
+       "%NODE%DOOR.SYS (DOOR.SYS): it is missing"},
       {"empty", "DOOR.SYS", "", {}, "(DOOR.SYS): it is empty"},
-      {"short", "DOOR.SYS", short_file, {},
+      {"short",
+       "DOOR.SYS",
+       short_file,
+       {},
        "(DOOR.SYS): has only 15 line(s); line 16 (times on) is missing"},
-      {"garbled", "DORINFO1.DEF", "A\r\nB\r\nC\r\nCOM0\r\n0\r\n0\r\nERIKA\r\nM\r\nX\r\nfarbig\r\n",
-       {}, "(DORINFO): line 10 (graphics) is not a number from 0 to 99"},
+      {"garbled",
+       "DORINFO1.DEF",
+       "A\r\nB\r\nC\r\nCOM0\r\n0\r\n0\r\nERIKA\r\nM\r\nX\r\nfarbig\r\n",
+       {},
+       "(DORINFO): line 10 (graphics) is not a number from 0 to 99"},
       {"unknown kind", "drop.txt", "x", {}, "cannot tell the kind of drop file"},
       {"bad option", "DOOR.SYS", "x", {"--bogus"}, "pex-host: unknown option --bogus"},
   };
@@ -429,8 +434,7 @@ TEST(DoorRun, ThirtyTwoCallersAtOnceLoseNoEntryOfTheRecord) {
     const std::string node = "node" + std::to_string(i);
     std::filesystem::create_directory(board.root().path() / node);
     board.write_door_sys("Anrufer " + std::to_string(i));
-    std::filesystem::rename(board.node() + "DOOR.SYS",
-                            board.root().folder() + node + "/DOOR.SYS");
+    std::filesystem::rename(board.node() + "DOOR.SYS", board.root().folder() + node + "/DOOR.SYS");
     auto command = board.command("DOOR.SYS", {"News"});
     command[2] = board.root().folder() + node + "/DOOR.SYS";
     runs.push_back(std::make_unique<ChildProcess>(command));
@@ -444,8 +448,8 @@ TEST(DoorRun, ThirtyTwoCallersAtOnceLoseNoEntryOfTheRecord) {
   const std::string logins = board.logins();
   EXPECT_NE(logins.find(" Max\n"), std::string::npos);
   for (int i = 0; i < kCallers; ++i) {
-    EXPECT_NE(logins.find(" Anrufer " + std::to_string(i) + "\n"), std::string::npos)
-        << i << ":\n" << logins;
+    EXPECT_NE(logins.find(" Anrufer " + std::to_string(i) + "\n"), std::string::npos) << i << ":\n"
+                                                                                      << logins;
   }
 }
 

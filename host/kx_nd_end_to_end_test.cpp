@@ -227,8 +227,8 @@ TEST(DemoCaller, ShowsANewcomerTheNewsWithoutATerminal) {
 
 TEST(DemoCaller, ShowsTheSameCallerAtABbsDoorOverASocket) {
   BbsFolders folders;
-  const Finished run = run_to_end(
-      {"/bin/bash", DEMO_CALLER_SCRIPT, KX_BUILD_DIR, folders.text(), "--door"}, "");
+  const Finished run =
+      run_to_end({"/bin/bash", DEMO_CALLER_SCRIPT, KX_BUILD_DIR, folders.text(), "--door"}, "");
   ASSERT_EQ(run.status, 0) << run.errors;
   // CP437 from the line, UTF-8 at the demo's terminal.
   expect_in_order(run.output,

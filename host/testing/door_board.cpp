@@ -18,7 +18,9 @@ DoorBoard::DoorBoard() {
   write_display_file("News.Asc", kDoorBulletinAsc);
 }
 
-std::string DoorBoard::log() const { return kx::testing::read_file(root_.path() / "sys" / "pex-host.log"); }
+std::string DoorBoard::log() const {
+  return kx::testing::read_file(root_.path() / "sys" / "pex-host.log");
+}
 
 std::string DoorBoard::logins() const {
   return kx::testing::read_file(root_.path() / "sys" / "pex-host.logins");
@@ -45,9 +47,9 @@ void DoorBoard::write_long_bulletin(int count) const {
 void DoorBoard::write_door_sys(const std::string& name,
                                const std::map<std::size_t, std::string>& lines) const {
   std::map<std::size_t, std::string> all = {
-      {1, "COM1:"}, {2, "57600"},  {3, "8"},    {4, "1"},   {5, "19200"},  {10, name},
+      {1, "COM1:"},   {2, "57600"},   {3, "8"},    {4, "1"},   {5, "19200"},     {10, name},
       {11, "Berlin"}, {14, "GEHEIM"}, {15, "100"}, {16, "12"}, {17, "02/01/24"}, {18, "3600"},
-      {19, "60"},   {20, "GR"},    {21, "24"},  {36, name}, {44, "12:00"}, {45, "10:00"}};
+      {19, "60"},     {20, "GR"},     {21, "24"},  {36, name}, {44, "12:00"},    {45, "10:00"}};
   for (const auto& [number, text] : lines) all[number] = text;
   std::string bytes;
   for (std::size_t n = 1; n <= 52; ++n) bytes += all[n] + "\r\n";
@@ -61,9 +63,8 @@ void DoorBoard::write_drop_file(const std::string& name, std::string_view bytes)
 std::vector<std::string> DoorBoard::command(const std::string& drop_file,
                                             const std::vector<std::string>& arguments,
                                             const std::vector<std::string>& options) const {
-  std::vector<std::string> words = {PEX_HOST_BINARY, "--door",  node() + drop_file,
-                                    "--textfiles",   text(),    "--system",
-                                    sys()};
+  std::vector<std::string> words = {
+      PEX_HOST_BINARY, "--door", node() + drop_file, "--textfiles", text(), "--system", sys()};
   words.insert(words.end(), options.begin(), options.end());
   words.push_back(KX_ND_MODULE);
   words.insert(words.end(), arguments.begin(), arguments.end());
