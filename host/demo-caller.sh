@@ -81,7 +81,7 @@ chmod +x "$system/kx-door"
 to_utf8='use Encode; $| = 1; binmode STDIN; binmode STDOUT;
   while (sysread(STDIN, my $bytes, 4096)) { print encode("UTF-8", decode("cp437", $bytes)); }'
 if [ -t 0 ]; then
-  socat -t 5 STDIN,rawer EXEC:"$system/kx-door" | perl -e "$to_utf8"
+  socat STDIN,rawer EXEC:"$system/kx-door" | perl -e "$to_utf8"
 else
   # Enter at the title, "=" at a page prompt (ignored where there is none),
   # Enter at the bulletin's last line.
