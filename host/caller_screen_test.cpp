@@ -91,6 +91,106 @@ TEST(CallerScreenDisplayFile, EndOfFileByteEndsTheFile) {
   EXPECT_EQ(terminal.screen(), "Text\r\n");
 }
 
+// Lines "L1" to "L<count>", each ending in CR LF.
+std::string numbered_lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "L" + std::to_string(i) + "\r\n";
+  return text;
+}
+
+constexpr std::string_view kPrompt = "  Weiter mit <Enter>, Abbruch mit N, Rest mit =";
+const std::string kErase = "\r\x1B[K";
+
+TEST(CallerScreenPaging, PausesWhenAPageIsFullAndTakesTheCallersChoice) {
+  const std::string prompt(kPrompt);
+  const std::string page1 = "L1\r\nL2\r\nL3\r\nL4\r\n";
+  const std::string page2 = "L5\r\nL6\r\nL7\r\nL8\r\n";
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool shown_to_end;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {"Enter, then input ends", "\n", true,
+       page1 + prompt + kErase + page2 + prompt + kErase + "L9\r\nL10\r\n"},
+      {"J goes on too, other keys wait", "xJ\n", true,
+       page1 + prompt + kErase + page2 + prompt + kErase + "L9\r\nL10\r\n"},
+      {"N stops the display", "N", false, page1 + prompt + kErase},
+      {"= shows the rest without pausing", "=", true,
+       page1 + prompt + kErase + page2 + "L9\r\nL10\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScriptedTerminal terminal(c.keys);
+    CallerScreen screen(terminal, true, 5);
+    screen.start_display();
+    const std::string file = numbered_lines(10);
+    // In two pieces, as a read may cut the file.
+    const bool first = screen.show_display_bytes(file.substr(0, 13));
+    const bool rest = first && screen.show_display_bytes(file.substr(13));
+    EXPECT_EQ(first && rest, c.shown_to_end) << c.what;
+    EXPECT_EQ(terminal.screen(), c.screen) << c.what;
+  }
+}
+
+TEST(CallerScreenPaging, WhatCountsAsRowsAndWhatStartsAPage) {
+  const std::string prompt(kPrompt);
+  struct Case {
+    const char* what;
+    bool colour;
+    std::string file;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {"nothing after a full page", true, numbered_lines(4), numbered_lines(4)},
+      {"the file's own pause", true, numbered_lines(4) + "\x01" + "L5\r\n",
+       numbered_lines(4) + "L5\r\n"},
+      {"a clear screen starts a page", true, "L1\r\nL2\r\nL3\r\n\x0CL4\r\nL5\r\n",
+       "L1\r\nL2\r\nL3\r\n\x1B[2J\x1B[HL4\r\nL5\r\n"},
+      {"so does an ANSI one", true, "L1\r\nL2\r\nL3\r\n\x1B[2JL4\r\nL5\r\n",
+       "L1\r\nL2\r\nL3\r\n\x1B[2J\x1B[HL4\r\nL5\r\n"},
+      {"escape sequences take no columns", true,
+       "\x1B[1;37m" + std::string(80, 'x') + "\r\nL2\r\nL3\r\nL4\r\nL5\r\n",
+       "\x1B[1;37m" + std::string(80, 'x') + "\r\nL2\r\nL3\r\nL4\r\n" + prompt + kErase + "L5\r\n"},
+      {"a line past 80 columns wraps", true, std::string(81, 'x') + "\r\nL2\r\nL3\r\nL4\r\n",
+       std::string(81, 'x') + "\r\nL2\r\nL3\r\n" + prompt + kErase + "L4\r\n"},
+      {"ASCII callers get blanks over the prompt", false, numbered_lines(5),
+       numbered_lines(4) + prompt + "\r" + std::string(kPrompt.size(), ' ') + "\rL5\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScriptedTerminal terminal("\n\n\n");
+    CallerScreen screen(terminal, c.colour, 5);
+    screen.start_display();
+    EXPECT_TRUE(screen.show_display_bytes(c.file)) << c.what;
+    EXPECT_EQ(terminal.screen(), c.screen) << c.what;
+  }
+  ScriptedTerminal unpaged;
+  CallerScreen no_paging(unpaged, true, 0);
+  EXPECT_TRUE(no_paging.show_display_bytes(numbered_lines(100)));
+  EXPECT_EQ(unpaged.screen(), numbered_lines(100));
+}
+
+TEST(CallerScreenPaging, ACallerWhoHasGoneSeesNoMoreAndEqualsLastsOneFile) {
+  ScriptedTerminal gone;
+  gone.hang_up_after_keys();
+  CallerScreen screen(gone, true, 5);
+  EXPECT_FALSE(screen.show_display_bytes(numbered_lines(10)));
+  EXPECT_EQ(gone.screen(), "");
+
+  // "=" for the first file only: the second pauses before its clear screen
+  // would wipe the unseen rest, and the caller hangs up at that prompt.
+  ScriptedTerminal keys("=x");
+  keys.hang_up_after_keys();
+  CallerScreen paged(keys, true, 5);
+  paged.start_display();
+  EXPECT_TRUE(paged.show_display_bytes(numbered_lines(10)));
+  paged.start_display();
+  EXPECT_FALSE(paged.show_display_bytes("\x0C" + numbered_lines(10)));
+  EXPECT_EQ(keys.screen(), "L1\r\nL2\r\nL3\r\nL4\r\n" + std::string(kPrompt) + kErase +
+                               "L5\r\nL6\r\nL7\r\nL8\r\nL9\r\nL10\r\n" + std::string(kPrompt) +
+                               kErase);
+}
+
 TEST(CallerScreenAsk, TakesTheAnswerOrTheDefault) {
   struct Case {
     const char* keys;

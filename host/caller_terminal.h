@@ -24,6 +24,10 @@ class CallerTerminal {
   // switched to single keys) one line answers one question: this drops the
   // rest of the current line. Does nothing where keys arrive one by one.
   virtual void drop_rest_of_line() = 0;
+
+  // True once nobody sees the output any more (a hung-up line, a screen that
+  // went away): displays stop early then.
+  virtual bool caller_gone() const { return false; }
 };
 
 }  // namespace kx::host

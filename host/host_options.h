@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/drop_file.h"
 #include "host/module_records.h"
 #include "host/result.h"
 
@@ -14,6 +16,8 @@ namespace kx::host {
 
 inline constexpr std::string_view kDefaultUserName = "Max Mustermann";
 inline constexpr std::string_view kDefaultLogName = "pex-host.log";
+inline constexpr std::string_view kDefaultLoginsName = "pex-host.logins";
+inline constexpr int kMaxIdleMinutes = 24 * 60;
 
 struct HostOptions {
   // Folders end in '/'; "./" is the current folder.
@@ -29,19 +33,43 @@ struct HostOptions {
   bool ascii = false;
   // Empty: no picture of the caller's last screen.
   std::string snapshot_path;
+  // Converts CP437 to UTF-8 for the caller whatever the locale says.
+  bool utf8 = false;
+  // Rows of a page of a display file; nothing: the drop file's or the
+  // terminal's, 0: no paging.
+  std::optional<int> page_length;
   bool show_help = false;
   bool show_version = false;
+
+  // Door mode: the caller comes from this drop file and is on standard I/O.
+  std::string door_file;
+  // Nothing: told by the drop file's name.
+  std::optional<DropFileKind> drop_type;
+  bool alias = false;
+  // Empty: kDefaultLoginsName in the system folder.
+  std::string logins_path;
+  // The last login from DOOR.SYS instead of the login record.
+  bool last_login_from_dropfile = false;
+  int idle_minutes = 5;
   std::string module;
   std::vector<std::string> module_arguments;
 
+  bool door() const { return !door_file.empty(); }
   std::string effective_log_path() const {
     return log_path.empty() ? system_dir + std::string(kDefaultLogName) : log_path;
+  }
+  std::string effective_logins_path() const {
+    return logins_path.empty() ? system_dir + std::string(kDefaultLoginsName) : logins_path;
   }
 };
 
 // Parses the words after the program name. Options come before MODULE;
 // every word after MODULE belongs to the module. "--" ends the options.
 Result<HostOptions> parse_host_options(std::span<const char* const> words);
+
+// The log that a door run's words name, when the words ask for door mode at
+// all: where a door that cannot even read its options tells the sysop.
+std::optional<std::string> door_log_path(std::span<const char* const> words);
 
 // "YYYY-MM-DD HH:MM:SS", a real calendar moment in the years 1900 to 2155.
 Result<pex::HostStamp> parse_login_stamp(std::string_view text);

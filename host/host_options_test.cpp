@@ -87,6 +87,74 @@ TEST(ParseHostOptions, RefusesWhatItCannotUse) {
   EXPECT_TRUE(parse({"--textfiles", fitting.c_str(), "m.so"}));
 }
 
+TEST(ParseHostOptions, DoorModeTakesTheDropFileAndItsOptions) {
+  auto parsed =
+      parse({"--door", "/bbs/node1/door.sys", "--system", "/bbs/kx", "--alias", "--idle=3",
+             "--last-login-from", "dropfile", "--utf8", "--page-length", "0", "kx-nd.so", "News"});
+  ASSERT_TRUE(parsed) << parsed.error();
+  const HostOptions& options = parsed.value();
+  EXPECT_TRUE(options.door());
+  EXPECT_EQ(options.drop_type, DropFileKind::DoorSys);
+  EXPECT_TRUE(options.alias);
+  EXPECT_EQ(options.idle_minutes, 3);
+  EXPECT_TRUE(options.last_login_from_dropfile);
+  EXPECT_TRUE(options.utf8);
+  EXPECT_EQ(options.page_length, 0);
+  EXPECT_EQ(options.effective_logins_path(), "/bbs/kx/pex-host.logins");
+
+  auto named =
+      parse({"--door", "/tmp/drop.txt", "--drop-type", "door32", "--logins", "/x/l", "kx-nd.so"});
+  ASSERT_TRUE(named) << named.error();
+  EXPECT_EQ(named.value().drop_type, DropFileKind::Door32Sys);
+  EXPECT_EQ(named.value().effective_logins_path(), "/x/l");
+  EXPECT_EQ(named.value().idle_minutes, 5);
+  EXPECT_FALSE(named.value().last_login_from_dropfile);
+}
+
+TEST(ParseHostOptions, RefusesDoorOptionsThatDoNotFit) {
+  const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
+      {{"--alias", "m.so"}, "--alias works only with --door"},
+      {{"--idle", "3", "m.so"}, "--idle works only with --door"},
+      {{"--door", "DOOR.SYS", "--user", "X", "m.so"},
+       "--user does not go with --door: the drop file describes the caller"},
+      {{"--door", "DOOR.SYS", "--last-login", "2024-01-01 00:00:00", "m.so"},
+       "--last-login does not go with --door: the drop file describes the caller"},
+      {{"--door", "DOOR.SYS", "--snapshot", "x.png", "m.so"},
+       "--snapshot does not go with --door: it pictures a caller at this terminal"},
+      {{"--door", "drop.txt", "m.so"},
+       "cannot tell the kind of drop file drop.txt by its name; give --drop-type DOOR.SYS, "
+       "DOOR32.SYS or DORINFO"},
+      {{"--door", "DOOR32.SYS", "--last-login-from", "dropfile", "m.so"},
+       "--last-login-from dropfile needs a DOOR.SYS drop file; DOOR32.SYS has no last call"},
+      {{"--door", "DOOR.SYS", "--last-login-from", "bbs", "m.so"},
+       "--last-login-from needs record or dropfile, not \"bbs\""},
+      {{"--door", "DOOR.SYS", "--drop-type", "chain", "m.so"},
+       "--drop-type needs DOOR.SYS, DOOR32.SYS or DORINFO, not \"chain\""},
+      {{"--door", "DOOR.SYS", "--idle", "0", "m.so"},
+       "--idle needs minutes from 1 to 1440, not \"0\""},
+      {{"--page-length", "-1", "m.so"},
+       "--page-length needs rows from 0 (no paging) to 9999, not \"-1\""},
+      {{"--door", "", "m.so"}, "--door needs a file"},
+  };
+  for (const auto& [words, message] : cases) {
+    auto parsed = parse(words);
+    ASSERT_FALSE(parsed) << message;
+    EXPECT_EQ(parsed.error(), message);
+  }
+}
+
+TEST(DoorLogPath, FindsTheLogOfADoorRunEvenWhenItsOptionsAreBad) {
+  EXPECT_EQ(door_log_path(std::vector<const char*>{"--door", "DOOR.SYS", "--bogus", "m.so"}),
+            "./pex-host.log");
+  EXPECT_EQ(door_log_path(std::vector<const char*>{"--system", "/bbs/kx", "--door=x", "m.so"}),
+            "/bbs/kx/pex-host.log");
+  EXPECT_EQ(door_log_path(std::vector<const char*>{"--log", "/var/log/kx.log", "--door", "x"}),
+            "/var/log/kx.log");
+  // Words after MODULE belong to the module.
+  EXPECT_EQ(door_log_path(std::vector<const char*>{"m.so", "--door", "x"}), std::nullopt);
+  EXPECT_EQ(door_log_path(std::vector<const char*>{"--user", "--door", "m.so"}), std::nullopt);
+}
+
 TEST(ParseLoginStamp, TakesRealMomentsTheRecordCanHold) {
   auto leap = parse_login_stamp("2024-02-29 23:59:59");
   ASSERT_TRUE(leap) << leap.error();

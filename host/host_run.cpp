@@ -54,7 +54,7 @@ class ArgumentList {
 }  // namespace
 
 int run_host(const HostOptions& options, const UserSource& users, CallerTerminal& terminal,
-             std::ostream& errors) {
+             std::ostream& errors, SessionConduct* conduct) {
   if (!readable_folder(options.textfile_dir, "text-file", errors) ||
       !readable_folder(options.system_dir, "system", errors)) {
     return kExitNotStarted;
@@ -72,7 +72,7 @@ int run_host(const HostOptions& options, const UserSource& users, CallerTerminal
 
   pex::ConfigRecord config = make_config_record(options.textfile_dir, options.system_dir);
   pex::UserRecord user = make_user_record(caller.value());
-  CallerScreen screen(terminal, !options.ascii);
+  CallerScreen screen(terminal, !options.ascii, options.page_length.value_or(0));
   HostLog log(options.effective_log_path());
   HostSession session(screen, log, options.textfile_dir, options.ascii);
   ArgumentList arguments(options.module, options.module_arguments);
@@ -83,6 +83,7 @@ int run_host(const HostOptions& options, const UserSource& users, CallerTerminal
     result = module.value().entry()(&host, arguments.count(), arguments.values());
   }
   screen.finish();
+  if (conduct != nullptr) *conduct = session.conduct();
 
   int status = kExitRan;
   if (result == kAbiRefused) {

@@ -6,6 +6,7 @@
 
 #include "host/caller_terminal.h"
 #include "host/host_options.h"
+#include "host/host_session.h"
 #include "host/user_source.h"
 
 namespace kx::host {
@@ -16,8 +17,9 @@ inline constexpr int kExitNotStarted = 2;
 
 // Checks the folders, the caller's record and the module before anything
 // reaches the caller; then runs the module on terminal. Messages for the
-// sysop go to errors. Returns the exit status.
+// sysop go to errors. Returns the exit status; conduct, when given, learns
+// what the module did with the caller (nothing when it never started).
 int run_host(const HostOptions& options, const UserSource& users, CallerTerminal& terminal,
-             std::ostream& errors);
+             std::ostream& errors, SessionConduct* conduct = nullptr);
 
 }  // namespace kx::host

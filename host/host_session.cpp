@@ -61,11 +61,15 @@ void HostSession::read_ini_value(std::string_view path, std::string_view key, ch
 }
 
 void HostSession::log(int level, std::string_view message) {
-  if (accepting() && !log_.append(level, message)) ++lost_log_lines_;
+  if (!accepting()) return;
+  ++conduct_.log_lines;
+  if (!log_.append(level, message)) ++lost_log_lines_;
 }
 
 int HostSession::show_file(std::string_view name) {
-  if (!accepting() || !is_plain_display_name(name)) return kNotShown;
+  if (!accepting()) return kNotShown;
+  conduct_.showed_file = true;
+  if (!is_plain_display_name(name)) return kNotShown;
   const std::string base(name);
   std::optional<DosEntry> found;
   if (!ascii_) found = find_dos_entry(textfile_dir_, base + ".ans", DosMatch::RegularFile);
@@ -78,6 +82,7 @@ int HostSession::show_display_file(const std::string& path) {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat info;
   if (!file.valid() || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kNotShown;
+  screen_.start_display();
   char chunk[kReadChunk];
   for (;;) {
     const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
@@ -92,7 +97,9 @@ int HostSession::show_display_file(const std::string& path) {
 
 bool HostSession::ask_yes_no(bool default_yes) {
   if (!accepting()) return default_yes;
-  return screen_.ask_yes_no(default_yes);
+  conduct_.asked = true;
+  conduct_.answer = screen_.ask_yes_no(default_yes);
+  return conduct_.answer;
 }
 
 void HostSession::exit() {

@@ -17,6 +17,14 @@ inline constexpr int kNoMatch = 18;
 // The value show_file gives when it showed nothing.
 inline constexpr int kNotShown = 1;
 
+// What the module did with the caller, for the run's line in the log.
+struct SessionConduct {
+  bool showed_file = false;
+  bool asked = false;
+  bool answer = false;
+  int log_lines = 0;
+};
+
 class HostSession {
  public:
   // textfile_dir ends in '/'. ascii: the caller gets .asc display files.
@@ -39,6 +47,7 @@ class HostSession {
   void exit();
 
   bool ended() const { return ended_; }
+  const SessionConduct& conduct() const { return conduct_; }
   int calls_after_exit() const { return calls_after_exit_; }
   // Lines the log could not take, and why the last one failed.
   int lost_log_lines() const { return lost_log_lines_; }
@@ -55,6 +64,7 @@ class HostSession {
   std::string textfile_dir_;
   bool ascii_;
   bool ended_ = false;
+  SessionConduct conduct_;
   int calls_after_exit_ = 0;
   int lost_log_lines_ = 0;
 };

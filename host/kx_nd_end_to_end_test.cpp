@@ -225,5 +225,17 @@ TEST(DemoCaller, ShowsANewcomerTheNewsWithoutATerminal) {
                                "KX-TEST ANSI", "Ende der News "});
 }
 
+TEST(DemoCaller, ShowsTheSameCallerAtABbsDoorOverASocket) {
+  BbsFolders folders;
+  const Finished run =
+      run_to_end({"/bin/bash", DEMO_CALLER_SCRIPT, KX_BUILD_DIR, folders.text(), "--door"}, "");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  // CP437 from the line, UTF-8 at the demo's terminal.
+  expect_in_order(run.output,
+                  {"Wichtige Neuigkeiten f\xC3\xBCr ", "Erika Mustermann", "Weiter mit <Enter>",
+                   "KX-TEST ANSI", "Zeile mit \xC3\xA4", "Ende der News ",
+                   "door run: caller \"Erika Mustermann\", verdict new, answer -, ended normally"});
+}
+
 }  // namespace
 }  // namespace kx::host

@@ -26,6 +26,7 @@ class LocalTerminal final : public CallerTerminal {
   void write(std::string_view cp437) override;
   std::optional<char> read_key() override;
   void drop_rest_of_line() override;
+  bool caller_gone() const override { return output_gone_; }
 
   bool single_keys() const { return single_keys_; }
 

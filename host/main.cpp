@@ -1,4 +1,5 @@
-// pex-host: runs a plug-in module for one caller at this terminal.
+// pex-host: runs a plug-in module for one caller, at this terminal or, as a
+// BBS door, on the caller's line.
 #include <unistd.h>
 
 #include <clocale>
@@ -8,8 +9,11 @@
 
 #include "common/version.h"
 #include "host/cp437.h"
+#include "host/door_run.h"
+#include "host/host_log.h"
 #include "host/host_options.h"
 #include "host/host_run.h"
+#include "host/line_mode.h"
 #include "host/local_terminal.h"
 #include "host/user_source.h"
 #include "preview/host_snapshot.h"
@@ -17,12 +21,19 @@
 int main(int argc, char** argv) {
   using namespace kx::host;
   std::setlocale(LC_CTYPE, "");
-  // A screen that goes away ends the output, not the host.
+  // A screen or line that goes away ends the output, not the host.
   std::signal(SIGPIPE, SIG_IGN);
 
-  auto options = parse_host_options({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
+  const std::span<const char* const> words(argv + 1,
+                                           static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
+  auto options = parse_host_options(words);
   if (!options) {
-    std::cerr << "pex-host: " << options.error() << "\nTry 'pex-host --help'.\n";
+    // A door's standard error is the caller's screen: the sysop reads the log.
+    if (auto log = door_log_path(words)) {
+      HostLog(*log).append(0, "pex-host: " + options.error());
+    } else {
+      std::cerr << "pex-host: " << options.error() << "\nTry 'pex-host --help'.\n";
+    }
     return kExitNotStarted;
   }
   if (options.value().show_help || options.value().show_version) {
@@ -30,8 +41,9 @@ int main(int argc, char** argv) {
                                             : "pex-host " + std::string(kx::kVersion) + "\n");
     return std::cout.flush() ? kExitRan : kExitModuleFailed;
   }
+  if (options.value().door()) return run_door(options.value());
 
-  const bool utf8 = locale_is_utf8();
+  const bool utf8 = options.value().utf8 || locale_is_utf8();
   std::optional<Cp437ToUtf8> converter;
   if (utf8) {
     auto table = Cp437ToUtf8::create();
@@ -41,7 +53,9 @@ int main(int argc, char** argv) {
       std::cerr << "pex-host: " << table.error() << "; showing code page 437 bytes as they are\n";
     }
   }
-  OptionsUserSource users(options.value(), utf8);
+  // A display file pauses at each screenful, as on the BBS.
+  if (!options.value().page_length) options.value().page_length = terminal_rows(STDOUT_FILENO);
+  OptionsUserSource users(options.value(), locale_is_utf8());
   LocalTerminal terminal(STDIN_FILENO, STDOUT_FILENO, converter ? &*converter : nullptr);
   if (!options.value().snapshot_path.empty()) {
     return kx::preview::run_host_with_snapshot(options.value(), users, terminal, std::cerr);

@@ -27,4 +27,14 @@ class OptionsUserSource final : public UserSource {
   bool names_in_utf8_;
 };
 
+// A caller known before the run, as a drop file describes them.
+class FixedUserSource final : public UserSource {
+ public:
+  explicit FixedUserSource(CallerProfile profile) : profile_(std::move(profile)) {}
+  Result<CallerProfile> caller() const override { return profile_; }
+
+ private:
+  CallerProfile profile_;
+};
+
 }  // namespace kx::host

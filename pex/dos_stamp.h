@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "pex/records.h"
 
@@ -31,6 +34,26 @@ DosStamp pack_dos_stamp(int year, int month, int day, int hour, int minute, int 
 
 // Packs a moment in local time, as DOS shows a file's last write.
 DosStamp pack_dos_stamp(std::time_t moment);
+
+// The records count years from 1900 in one byte.
+inline constexpr int kFirstHostYear = 1900;
+inline constexpr int kLastHostYear = 1900 + 255;
+
+// True for a day that the calendar has (leap years included).
+bool is_calendar_date(int year, int month, int day);
+
+// A moment of the calendar in the records' form; nothing when the date is no
+// real day, a field is out of range, or the year lies outside 1900 to 2155.
+std::optional<HostStamp> make_host_stamp(int year, int month, int day, int hour, int minute,
+                                         int second);
+
+// The moment in local time, as the records keep a login.
+HostStamp host_stamp_at(std::time_t moment);
+
+// "YYYY-MM-DD HH:MM:SS", the text form in which pex-host takes and keeps a
+// login; parsing takes exactly that form of a moment make_host_stamp accepts.
+std::string stamp_text(const HostStamp& stamp);
+std::optional<HostStamp> parse_stamp_text(std::string_view text);
 
 // Unpacks each field as it stands, whatever it holds (a month of 15 stays
 // 15); the year then counts from 1900.

@@ -77,5 +77,23 @@ TEST(DecodeFileStamp, ExtremeWords) {
   EXPECT_EQ(decode_file_stamp(0xFFFF, 0xFFFF).date, (HostDate{31, 15, 207}));
 }
 
+TEST(StampText, RoundTripsRealMomentsOnly) {
+  const auto leap = parse_stamp_text("2024-02-29 23:59:59");
+  ASSERT_TRUE(leap);
+  EXPECT_EQ(*leap, (HostStamp{{29, 2, 124}, {23, 59, 59}}));
+  EXPECT_EQ(stamp_text(*leap), "2024-02-29 23:59:59");
+  EXPECT_EQ(stamp_text(HostStamp{{1, 1, 0}, {0, 0, 0}}), "1900-01-01 00:00:00");
+  EXPECT_EQ(parse_stamp_text("2155-12-31 00:00:00")->date.year, 255);
+  for (const char* bad : {"1899-12-31 23:59:59", "2156-01-01 00:00:00", "2023-02-29 12:00:00",
+                          "2024-01-01 24:00:00", "2024-01-01T12:00:00", "2024-01-01 12:00"}) {
+    EXPECT_FALSE(parse_stamp_text(bad)) << bad;
+  }
+}
+
+TEST(HostStampAt, TakesLocalTime) {
+  ScopedTimeZone zone("XXX-1");
+  EXPECT_EQ(host_stamp_at(utc_time(2024, 3, 1, 23, 30, 5)), (HostStamp{{2, 3, 124}, {0, 30, 5}}));
+}
+
 }  // namespace
 }  // namespace kx::pex

@@ -49,7 +49,7 @@ ChildOptions utf8_locale() {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& command, const ChildOptions& options) {
   // A child that ends before reading its input must not end the test.
-  signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGPIPE, SIG_IGN);
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
       pipe2(err_pipe, O_CLOEXEC) != 0) {
@@ -62,23 +62,46 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command, const ChildO
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], STDIN_FILENO);
-  if (options.output_file) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  const bool own_line = options.line_fd || options.terminal;
+  if (options.terminal) {
+    // A session leader's first terminal becomes its controlling terminal.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, options.terminal->c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+  } else if (options.line_fd) {
+    posix_spawn_file_actions_adddup2(&actions, *options.line_fd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, *options.line_fd, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], STDIN_FILENO);
+  }
+  for (const auto& [fd, number] : options.inherited) {
+    posix_spawn_file_actions_adddup2(&actions, fd, number);
+  }
+  if (options.output_file && !own_line) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.output_file->c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  } else {
+  } else if (!own_line) {
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
   }
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
-  const int spawned = posix_spawnp(&pid_, args[0].c_str(), &actions, nullptr, arg_pointers.data(),
-                                   env_pointers.data());
+  const int spawned = posix_spawnp(&pid_, args[0].c_str(), &actions, &attributes,
+                                   arg_pointers.data(), env_pointers.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
   input_ = in_pipe[1];
   output_fd_ = out_pipe[0];
   errors_fd_ = err_pipe[0];
+  if (own_line) {
+    // The test talks to the child through the line's other end.
+    close_input();
+    close(output_fd_);
+    output_fd_ = -1;
+  }
   if (spawned != 0) {
     pid_ = -1;
     throw std::runtime_error("cannot start " + args[0]);
@@ -93,6 +116,10 @@ ChildProcess::~ChildProcess() {
   }
   if (output_fd_ >= 0) close(output_fd_);
   if (errors_fd_ >= 0) close(errors_fd_);
+}
+
+void ChildProcess::signal(int signal_number) {
+  if (pid_ > 0) kill(pid_, signal_number);
 }
 
 void ChildProcess::send(std::string_view bytes) {

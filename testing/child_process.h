@@ -17,6 +17,15 @@ struct ChildOptions {
   std::map<std::string, std::string> environment;
   // Standard output goes to this file (created or emptied) instead of a pipe.
   std::optional<std::string> output_file;
+  // Standard input and output are this descriptor (one end of a socket
+  // pair, say) instead of pipes; standard error stays a pipe.
+  std::optional<int> line_fd;
+  // Standard input and output are this terminal, opened in a new session so
+  // that it is the child's controlling terminal, as a BBS starts a door.
+  std::optional<std::string> terminal;
+  // Descriptors handed on: the test's descriptor, and its number in the
+  // child.
+  std::vector<std::pair<int, int>> inherited;
 };
 
 // A child whose locale is UTF-8, as on most terminals today.
@@ -40,6 +49,9 @@ class ChildProcess {
   // The exit status once the program has ended; nothing when it was still
   // running after the timeout (it is killed then) or died from a signal.
   std::optional<int> wait_exit(std::chrono::milliseconds timeout);
+
+  // Sends a signal to the child while it runs.
+  void signal(int signal_number);
 
   const std::string& output() const { return output_; }
   const std::string& errors() const { return errors_; }

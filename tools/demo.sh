@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs kx-news on a copy of examples/ in a scratch folder under the build
 # folder, shows both bulletins and draws a picture of each with kx-preview;
-# then lets a sample caller log in through pex-host and the plug-in.
+# then lets a sample caller log in through pex-host and the plug-in, at this
+# terminal and then as a BBS door.
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,4 +35,8 @@ if [ -x "$bin/pex-host" ] && [ -f "$bin/kx-nd.so" ] && [ -f "$root/host/demo-cal
   echo "== A caller logs in: pex-host with kx-nd.so"
   if [ -t 0 ]; then read -rp "Press Enter to log in as Erika Mustermann... "; fi
   bash "$root/host/demo-caller.sh" "$build" "$demo"
+  echo
+  echo "== The same caller at a BBS door: pex-host --door DOOR.SYS on a socket"
+  if [ -t 0 ]; then read -rp "Press Enter to call the board... "; fi
+  bash "$root/host/demo-caller.sh" "$build" "$demo" --door
 fi

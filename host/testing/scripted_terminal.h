@@ -19,6 +19,9 @@ class ScriptedTerminal final : public CallerTerminal {
   void write(std::string_view cp437) override { screen_ += cp437; }
   std::optional<char> read_key() override;
   void drop_rest_of_line() override;
+  // A caller who hangs up once the keys have run out.
+  bool caller_gone() const override { return hangs_up_ && next_ >= keys_.size(); }
+  void hang_up_after_keys() { hangs_up_ = true; }
 
   const std::string& screen() const { return screen_; }
   std::size_t keys_left() const { return keys_.size() - next_; }
@@ -28,6 +31,7 @@ class ScriptedTerminal final : public CallerTerminal {
   std::string keys_;
   std::size_t next_ = 0;
   bool line_mode_;
+  bool hangs_up_ = false;
   std::string screen_;
   int reads_after_end_ = 0;
 };

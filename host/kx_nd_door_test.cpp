@@ -1,0 +1,474 @@
+// pex-host with the real kx-nd.so as a BBS runs it at a caller's logon: the
+// drop file in the node folder, the caller's line on standard input and
+// output (a socket, or a pseudo-terminal in the cooked mode the packages
+// leave it in), and a caller at the other end who reads the screen bytes
+// and types keys.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "host/testing/door_board.h"
+#include "testing/caller_line.h"
+#include "testing/child_process.h"
+#include "testing/text_checks.h"
+
+namespace kx::host {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using kx::testing::CallerSide;
+using kx::testing::ChildOptions;
+using kx::testing::ChildProcess;
+using kx::testing::expect_in_order;
+using kx::testing::PseudoTerminal;
+using kx::testing::SocketPair;
+using testing::DoorBoard;
+
+constexpr std::string_view kClear = "\x1B[2J\x1B[H";
+constexpr std::string_view kTitlePause = "Weiter mit <Enter>";
+constexpr std::string_view kQuestion = "Trotzdem anzeigen ? (J/N) ";
+constexpr std::string_view kPagePrompt = "Abbruch mit N, Rest mit =";
+// A last login after the bulletin: nothing new.
+constexpr std::string_view kSeenEntry = "2024-03-02 10:00:00 Erika Mustermann\n";
+
+std::string run_line(std::string_view verdict, std::string_view answer, std::string_view end) {
+  return "pex-host: door run: caller \"Erika Mustermann\", verdict " + std::string(verdict) +
+         ", answer " + std::string(answer) + ", " + std::string(end) + "\n";
+}
+
+// How a door's standard input and output reach a line: one end of a
+// socket pair, or a pseudo-terminal that is its controlling terminal.
+ChildOptions options_for(const SocketPair& line) {
+  ChildOptions options;
+  options.line_fd = line.door_end();
+  return options;
+}
+ChildOptions options_for(const PseudoTerminal& line) {
+  ChildOptions options;
+  options.terminal = line.door_path();
+  return options;
+}
+// The door's end of a socket belongs to the door alone once started.
+void started(SocketPair& line) { line.close_door_end(); }
+void started(PseudoTerminal&) {}
+
+// A door run on a Line, with the caller at its other end.
+template <typename Line>
+struct DoorOn {
+  DoorOn(const DoorBoard& board, const std::vector<std::string>& arguments,
+         const std::vector<std::string>& options = {}, const std::string& drop = "DOOR.SYS")
+      : host(board.command(drop, arguments, options), options_for(line)),
+        caller(line.caller_end()) {
+    started(line);
+  }
+  // The exit status, once everything the door sent has been read.
+  std::optional<int> finish() {
+    const auto status = host.wait_exit(10s);
+    caller.wait_closed(5s);
+    return status;
+  }
+
+  Line line;
+  ChildProcess host;
+  CallerSide caller;
+};
+using SocketDoor = DoorOn<SocketPair>;
+// Cooked, as the packages hand it over.
+using TerminalDoor = DoorOn<PseudoTerminal>;
+
+TEST(DoorRun, NewBulletinOverASocketThenNothingNewAtTheNextCall) {
+  DoorBoard board;
+  board.write_door_sys("Erika Mustermann");
+  {
+    SocketDoor door(board, {"News"});
+    ASSERT_TRUE(door.caller.wait_for(kTitlePause, 10s)) << door.caller.screen();
+    EXPECT_TRUE(door.caller.stays_quiet(300ms)) << "the title screen waits for Enter";
+    // Keys are never echoed back.
+    door.caller.send("q");
+    EXPECT_TRUE(door.caller.stays_quiet(200ms));
+    door.caller.send("\r\0"s);
+    ASSERT_TRUE(door.caller.wait_for("Ende der News ", 10s)) << door.caller.screen();
+    EXPECT_TRUE(door.caller.stays_quiet(300ms)) << "the bulletin's last line waits";
+    door.caller.send("\r\n");
+    EXPECT_EQ(door.finish(), 0) << door.host.errors();
+    EXPECT_EQ(door.host.errors(), "") << "standard error is the caller's screen";
+    const std::string& screen = door.caller.screen();
+    EXPECT_TRUE(screen.starts_with(kClear)) << screen;
+    EXPECT_EQ(screen.find('q'), std::string::npos);
+    expect_in_order(
+        screen, {"Wichtige Neuigkeiten f\x81r ", "Erika Mustermann", std::string(kTitlePause),
+                 "\x1B[1;37mKX-TEST ANSI\r\n", "Zeile mit \x84 und A B\r\n", "Ende der News \r\n"});
+    EXPECT_TRUE(board.log().ends_with(run_line("new", "-", "ended normally"))) << board.log();
+    EXPECT_TRUE(board.logins().ends_with(" Erika Mustermann\n")) << board.logins();
+  }
+  SocketDoor again(board, {"News"});
+  EXPECT_EQ(again.finish(), 0);
+  EXPECT_EQ(again.caller.screen(), kClear);
+  EXPECT_TRUE(board.log().ends_with(run_line("not new", "-", "ended normally"))) << board.log();
+}
+
+TEST(DoorRun, NothingNewAsksAndTakesJOrN) {
+  struct Case {
+    const char* keys;
+    const char* shown;
+    bool bulletin;
+  };
+  const Case cases[] = {{"J", "Ja", true}, {"n", "Nein", false}, {"\r", "Nein", false}};
+  for (const Case& c : cases) {
+    DoorBoard board;
+    board.write_door_sys("Erika Mustermann");
+    board.write_logins(kSeenEntry);
+    SocketDoor door(board, {"News", "ASK"});
+    ASSERT_TRUE(door.caller.wait_for(kQuestion, 10s)) << c.keys;
+    EXPECT_TRUE(door.caller.stays_quiet(200ms));
+    door.caller.send(c.keys);
+    if (c.bulletin) {
+      ASSERT_TRUE(door.caller.wait_for("Ende der News ", 10s)) << door.caller.screen();
+      door.caller.send("\r");
+    }
+    EXPECT_EQ(door.finish(), 0) << c.keys;
+    EXPECT_NE(door.caller.screen().find(std::string(kQuestion) + c.shown + "\r\n"),
+              std::string::npos)
+        << door.caller.screen();
+    EXPECT_EQ(door.caller.screen().find("KX-TEST") != std::string::npos, c.bulletin) << c.keys;
+    EXPECT_TRUE(board.log().ends_with(run_line("asked", c.bulletin ? "J" : "N", "ended normally")))
+        << board.log();
+  }
+}
+
+TEST(DoorRun, EachFormOfEnterIsOneEnter) {
+  for (const std::string& enter : {"\r"s, "\n"s, "\r\n"s, "\r\0"s}) {
+    DoorBoard board;
+    board.write_door_sys("Erika Mustermann");
+    SocketDoor door(board, {"News"});
+    ASSERT_TRUE(door.caller.wait_for(kTitlePause, 10s));
+    door.caller.send(enter);
+    ASSERT_TRUE(door.caller.wait_for("Ende der News ", 10s)) << door.caller.screen();
+    // The second byte of CR LF or CR NUL is no second Enter for the last line.
+    EXPECT_TRUE(door.caller.stays_quiet(300ms)) << "Enter as " << enter.size() << " byte(s)";
+    door.caller.send(enter);
+    EXPECT_EQ(door.finish(), 0);
+  }
+}
+
+// Where a caller can be waited for, and how to get there.
+struct Wait {
+  const char* what;
+  std::vector<std::string> arguments;
+  bool seen_before;
+  std::vector<std::pair<std::string_view, std::string>> steps;
+};
+
+const Wait kWaits[] = {
+    {"title pause", {"News"}, false, {{kTitlePause, ""}}},
+    {"bulletin's last line", {"News"}, false, {{kTitlePause, "\r"}, {"Ende der News ", ""}}},
+    {"question", {"News", "ASK"}, true, {{kQuestion, ""}}},
+    {"page prompt", {"Lang"}, false, {{kTitlePause, "\r"}, {kPagePrompt, ""}}},
+};
+
+TEST(DoorRun, HangUpAtEveryWaitEndsTheRunWithinASecondAndKeepsTheOldEntry) {
+  struct HangUp {
+    const char* what;
+    std::function<void(SocketDoor&)> act;
+    const char* logged;
+  };
+  const HangUp hang_ups[] = {
+      {"SIGHUP", [](SocketDoor& door) { door.host.signal(SIGHUP); }, "caller hung up (SIGHUP)"},
+      {"SIGTERM", [](SocketDoor& door) { door.host.signal(SIGTERM); }, "caller hung up (SIGTERM)"},
+      {"line closed", [](SocketDoor& door) { door.line.close_caller_end(); },
+       "caller hung up (line closed)"},
+  };
+  for (const Wait& wait : kWaits) {
+    for (const HangUp& hang_up : hang_ups) {
+      DoorBoard board;
+      board.write_door_sys("Erika Mustermann");
+      board.write_long_bulletin(60);
+      const std::string before =
+          wait.seen_before ? std::string(kSeenEntry) : "2024-02-01 10:00:00 Erika Mustermann\n";
+      board.write_logins(before);
+      SocketDoor door(board, wait.arguments);
+      for (const auto& [text, keys] : wait.steps) {
+        ASSERT_TRUE(door.caller.wait_for(text, 10s)) << wait.what << door.caller.screen();
+        door.caller.send(keys);
+      }
+      EXPECT_TRUE(door.caller.stays_quiet(200ms)) << wait.what;
+      const auto start = std::chrono::steady_clock::now();
+      hang_up.act(door);
+      EXPECT_EQ(door.host.wait_exit(5s), 0) << wait.what << ", " << hang_up.what;
+      EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << wait.what << ", " << hang_up.what;
+      EXPECT_NE(board.log().find(hang_up.logged), std::string::npos)
+          << wait.what << ", " << hang_up.what << ": " << board.log();
+      EXPECT_EQ(board.logins(), before) << wait.what << ", " << hang_up.what;
+      EXPECT_EQ(door.host.errors(), "");
+    }
+  }
+}
+
+TEST(DoorRun, CookedTerminalIsRawForTheRunAndRestoredAfterIt) {
+  DoorBoard board;
+  board.write_door_sys("Erika Mustermann");
+  TerminalDoor door(board, {"News"});
+  ASSERT_TRUE(door.caller.wait_for(kTitlePause, 10s)) << door.caller.screen();
+  // Neither echoed nor held back until a line end.
+  door.caller.send("q");
+  EXPECT_TRUE(door.caller.stays_quiet(300ms)) << door.caller.screen();
+  door.caller.send("\r");
+  ASSERT_TRUE(door.caller.wait_for("Ende der News ", 10s)) << door.caller.screen();
+  door.caller.send("\r");
+  EXPECT_EQ(door.finish(), 0) << door.host.errors();
+  EXPECT_EQ(door.caller.screen().find("\r\r\n"), std::string::npos) << "no LF turned into CR LF";
+  EXPECT_EQ(door.caller.screen().find('q'), std::string::npos);
+  const struct termios mode = door.line.door_mode();
+  EXPECT_TRUE(mode.c_lflag & ECHO);
+  EXPECT_TRUE(mode.c_lflag & ICANON);
+  EXPECT_TRUE(mode.c_iflag & ICRNL);
+  EXPECT_TRUE(mode.c_oflag & ONLCR);
+  EXPECT_TRUE(board.log().ends_with(run_line("new", "-", "ended normally"))) << board.log();
+}
+
+TEST(DoorRun, HangUpOnATerminalEndsTheRunWithinASecond) {
+  struct Case {
+    const char* what;
+    bool close_line;
+  };
+  for (const Case& c : {Case{"SIGHUP", false}, Case{"terminal closed", true}}) {
+    DoorBoard board;
+    board.write_door_sys("Erika Mustermann");
+    TerminalDoor door(board, {"News"});
+    ASSERT_TRUE(door.caller.wait_for(kTitlePause, 10s)) << door.caller.screen();
+    const auto start = std::chrono::steady_clock::now();
+    if (c.close_line) {
+      // The kernel hangs up the session: SIGHUP, then EIO on the line.
+      door.line.close_caller_end();
+    } else {
+      door.host.signal(SIGHUP);
+    }
+    EXPECT_EQ(door.host.wait_exit(5s), 0) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << c.what;
+    EXPECT_NE(board.log().find("verdict new, answer -, caller hung up"), std::string::npos)
+        << c.what << ": " << board.log();
+    EXPECT_EQ(board.logins(), "") << c.what;
+    if (!c.close_line) {
+      EXPECT_TRUE(door.line.door_mode().c_lflag & ECHO) << "restored after a hang-up";
+    }
+  }
+}
+
+TEST(DoorRun, PagesAtTheDropFilesPageLength) {
+  struct Case {
+    const char* key;
+    bool second_prompt;
+    bool to_the_end;
+  };
+  const Case cases[] = {{"\r", true, false}, {"N", false, false}, {"=", false, true}};
+  for (const Case& c : cases) {
+    DoorBoard board;
+    board.write_door_sys("Erika Mustermann", {{21, "24"}});
+    board.write_long_bulletin(60);
+    SocketDoor door(board, {"Lang"});
+    ASSERT_TRUE(door.caller.wait_for(kTitlePause, 10s));
+    door.caller.send("\r");
+    ASSERT_TRUE(door.caller.wait_for(kPagePrompt, 10s)) << door.caller.screen();
+    EXPECT_TRUE(door.caller.stays_quiet(200ms));
+    // A page of 24 rows: 23 of the file and the prompt's.
+    const std::string first_page = door.caller.screen();
+    EXPECT_NE(first_page.find("Zeile 23\r\n"), std::string::npos) << first_page;
+    EXPECT_EQ(first_page.find("Zeile 24"), std::string::npos) << first_page;
+    const std::size_t seen = first_page.size();
+    door.caller.send(c.key);
+    if (c.second_prompt) {
+      ASSERT_TRUE(door.caller.wait_for(kPagePrompt, 10s, seen)) << c.key;
+      const std::string rest = door.caller.screen().substr(seen);
+      // The prompt erased itself, and the next 23 rows follow.
+      EXPECT_TRUE(rest.starts_with("\r\x1B[KZeile 24\r\n")) << rest;
+      EXPECT_NE(rest.find("Zeile 46\r\n"), std::string::npos);
+      EXPECT_EQ(rest.find("Zeile 47"), std::string::npos);
+      door.caller.send("=");
+    }
+    if (c.to_the_end || c.second_prompt) {
+      ASSERT_TRUE(door.caller.wait_for("Ende der News ", 10s, seen)) << door.caller.screen();
+      if (c.to_the_end) {
+        EXPECT_EQ(door.caller.screen().find(kPagePrompt, seen), std::string::npos);
+      }
+      door.caller.send("\r");
+    }
+    EXPECT_EQ(door.finish(), 0) << c.key;
+    EXPECT_EQ(door.caller.screen().find("Zeile 60") != std::string::npos,
+              c.to_the_end || c.second_prompt)
+        << c.key;
+    EXPECT_TRUE(board.log().ends_with(run_line("new", "-", "ended normally"))) << board.log();
+  }
+}
+
+TEST(DoorRun, TelnetSocketFromDoor32SysDoublesFfAndSkipsTelnetCommands) {
+  DoorBoard board;
+  SocketPair telnet;
+  board.write_drop_file("door32.sys",
+                        "2\r\n10\r\n115200\r\nBBS\r\n3\r\nErika Mustermann\r\nEri\r\n100\r\n"
+                        "60\r\n1\r\n1\r\n");
+  ChildOptions options;
+  options.inherited = {{telnet.door_end(), 10}};
+  ChildProcess host(board.command("door32.sys", {"News"}), options);
+  telnet.close_door_end();
+  CallerSide caller(telnet.caller_end());
+  ASSERT_TRUE(caller.wait_for(kTitlePause, 10s)) << caller.screen() << host.errors();
+  // IAC WILL ECHO, IAC SB NAWS 80x24 IAC SE, then CR NUL.
+  caller.send("\xFF\xFB\x01\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0\r\0"s);
+  ASSERT_TRUE(caller.wait_for("Ende der News ", 10s)) << caller.screen();
+  caller.send("\r\n");
+  EXPECT_EQ(host.wait_exit(10s), 0);
+  caller.wait_closed(5s);
+  EXPECT_NE(caller.screen().find("Zeile mit \x84 und A\xFF\xFF"
+                                 "B"),
+            std::string::npos);
+  EXPECT_EQ(host.output(), "") << "standard output is not the caller's line here";
+}
+
+TEST(DoorRun, Utf8CallerGetsTheScreenInUtf8) {
+  DoorBoard board;
+  board.write_door_sys("J\x81rgen");
+  SocketDoor door(board, {"News"}, {"--utf8"});
+  ASSERT_TRUE(door.caller.wait_for(kTitlePause, 10s));
+  door.caller.send("\r\r");
+  EXPECT_EQ(door.finish(), 0);
+  expect_in_order(door.caller.screen(),
+                  {" \xE2\x94\x8C\xE2\x94\x80", "f\xC3\xBCr ", "J\xC3\xBCrgen",
+                   "Zeile mit \xC3\xA4 und A\xC2\xA0"
+                   "B"});
+}
+
+TEST(DoorRun, AsciiCallerFromTheDropFileGetsTheAscBulletin) {
+  DoorBoard board;
+  board.write_door_sys("Erika Mustermann", {{20, "NG"}});
+  SocketDoor door(board, {"News"});
+  ASSERT_TRUE(door.caller.wait_for(kTitlePause, 10s));
+  door.caller.send("\r\r");
+  EXPECT_EQ(door.finish(), 0);
+  EXPECT_NE(door.caller.screen().find("KX-TEST ASCII"), std::string::npos);
+  EXPECT_EQ(door.caller.screen().find("\x1B[0;"), std::string::npos);
+}
+
+TEST(DoorRun, BadDropFileOrOptionsEndTheRunWithALogLineAndNothingForTheCaller) {
+  struct Case {
+    const char* what;
+    std::string drop_name;
+    std::optional<std::string> drop_bytes;
+    std::vector<std::string> options;
+    std::string logged;
+  };
+  std::string short_file;
+  for (int i = 1; i <= 15; ++i) short_file += "x\r\n";
+  const Case cases[] = {
+      {"missing",
+       "DOOR.SYS",
+       std::nullopt,
+       {},
+       "drop file "
+       "%NODE%DOOR.SYS (DOOR.SYS): it is missing"},
+      {"empty", "DOOR.SYS", "", {}, "(DOOR.SYS): it is empty"},
+      {"short",
+       "DOOR.SYS",
+       short_file,
+       {},
+       "(DOOR.SYS): has only 15 line(s); line 16 (times on) is missing"},
+      {"garbled",
+       "DORINFO1.DEF",
+       "A\r\nB\r\nC\r\nCOM0\r\n0\r\n0\r\nERIKA\r\nM\r\nX\r\nfarbig\r\n",
+       {},
+       "(DORINFO): line 10 (graphics) is not a number from 0 to 99"},
+      {"unknown kind", "drop.txt", "x", {}, "cannot tell the kind of drop file"},
+      {"bad option", "DOOR.SYS", "x", {"--bogus"}, "pex-host: unknown option --bogus"},
+  };
+  for (const Case& c : cases) {
+    DoorBoard board;
+    if (c.drop_bytes) board.write_drop_file(c.drop_name, *c.drop_bytes);
+    SocketDoor door(board, {"News"}, c.options, c.drop_name);
+    EXPECT_EQ(door.finish(), 2) << c.what;
+    EXPECT_EQ(door.caller.screen(), "") << c.what;
+    EXPECT_EQ(door.host.errors(), "") << c.what;
+    std::string logged = c.logged;
+    if (const auto at = logged.find("%NODE%"); at != std::string::npos) {
+      logged.replace(at, 6, board.node());
+    }
+    EXPECT_NE(board.log().find(logged), std::string::npos) << c.what << ": " << board.log();
+    EXPECT_EQ(board.log().find("GEHEIM"), std::string::npos);
+  }
+}
+
+TEST(DoorRun, LastLoginFromTheDropFileWhereThePackageWritesThePreviousCall) {
+  struct Case {
+    const char* date;
+    const char* time;
+    bool news;
+  };
+  const Case cases[] = {{"02/29/24", "23:59", true},
+                        {"03/01/24", "12:00", true},
+                        {"03-01-2024", "12:01", false},
+                        {"03/02/24", "", false},
+                        {"Never.", "00:01", true}};
+  for (const Case& c : cases) {
+    DoorBoard board;
+    board.write_door_sys("Erika Mustermann", {{17, c.date}, {45, c.time}});
+    SocketDoor door(board, {"News"}, {"--last-login-from", "dropfile"});
+    if (c.news) {
+      ASSERT_TRUE(door.caller.wait_for(kTitlePause, 10s)) << c.date;
+      door.caller.send("\r\r");
+    }
+    EXPECT_EQ(door.finish(), 0) << c.date;
+    EXPECT_EQ(door.caller.screen().find("KX-TEST") != std::string::npos, c.news) << c.date;
+    EXPECT_FALSE(std::filesystem::exists(board.sys() + "pex-host.logins")) << c.date;
+  }
+}
+
+TEST(DoorRun, ThirtyTwoCallersAtOnceLoseNoEntryOfTheRecord) {
+  constexpr int kCallers = 32;
+  DoorBoard board;
+  board.write_logins("2024-02-01 10:00:00 Max\n");
+  std::vector<std::unique_ptr<ChildProcess>> runs;
+  for (int i = 0; i < kCallers; ++i) {
+    const std::string node = "node" + std::to_string(i);
+    std::filesystem::create_directory(board.root().path() / node);
+    board.write_door_sys("Anrufer " + std::to_string(i));
+    std::filesystem::rename(board.node() + "DOOR.SYS", board.root().folder() + node + "/DOOR.SYS");
+    auto command = board.command("DOOR.SYS", {"News"});
+    command[2] = board.root().folder() + node + "/DOOR.SYS";
+    runs.push_back(std::make_unique<ChildProcess>(command));
+  }
+  // Keys typed ahead on each line: both waits, then the line ends.
+  for (auto& run : runs) {
+    run->send("\r\r");
+    run->close_input();
+  }
+  for (auto& run : runs) EXPECT_EQ(run->wait_exit(20s), 0) << run->errors();
+  const std::string logins = board.logins();
+  EXPECT_NE(logins.find(" Max\n"), std::string::npos);
+  for (int i = 0; i < kCallers; ++i) {
+    EXPECT_NE(logins.find(" Anrufer " + std::to_string(i) + "\n"), std::string::npos) << i << ":\n"
+                                                                                      << logins;
+  }
+}
+
+TEST(DoorRun, DamagedRecordLineCostsOnlyItself) {
+  DoorBoard board;
+  board.write_door_sys("Erika Mustermann");
+  board.write_logins("2024-02-01 10:00:00 Max\nkaputt \x01\n" + std::string(kSeenEntry));
+  SocketDoor door(board, {"News"});
+  EXPECT_EQ(door.finish(), 0);
+  // Erika's entry still counted: nothing new for her.
+  EXPECT_EQ(door.caller.screen(), kClear);
+  EXPECT_NE(board.log().find("pex-host.logins: line 2 is damaged and was skipped"),
+            std::string::npos)
+      << board.log();
+  const std::string logins = board.logins();
+  EXPECT_TRUE(logins.starts_with("2024-02-01 10:00:00 Max\n")) << logins;
+  EXPECT_EQ(logins.find("kaputt"), std::string::npos) << logins;
+  EXPECT_NE(logins.find(" Erika Mustermann\n"), std::string::npos) << logins;
+}
+
+}  // namespace
+}  // namespace kx::host
