@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <array>
 
 namespace kx::pex {
 
@@ -79,6 +80,17 @@ std::optional<HostStamp> parse_stamp_text(std::string_view text) {
     return std::nullopt;
   }
   return make_host_stamp(year, month, day, hour, minute, second);
+}
+
+int compare_stamps(const HostStamp& a, const HostStamp& b) {
+  const std::array<std::uint8_t, 6> first = {a.date.year, a.date.month,  a.date.day,
+                                             a.time.hour, a.time.minute, a.time.second};
+  const std::array<std::uint8_t, 6> second = {b.date.year, b.date.month,  b.date.day,
+                                              b.time.hour, b.time.minute, b.time.second};
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (first[i] != second[i]) return first[i] > second[i] ? 1 : -1;
+  }
+  return 0;
 }
 
 DosStamp pack_dos_stamp(int year, int month, int day, int hour, int minute, int second) {

@@ -27,6 +27,10 @@ struct HostStamp {
   bool operator==(const HostStamp&) const = default;
 };
 
+// Orders two moments field by field, year first, each byte as an unsigned
+// number: negative, 0 or positive as a is earlier, the same or later.
+int compare_stamps(const HostStamp& a, const HostStamp& b);
+
 // Packs a calendar time. DOS holds the years 1980 to 2107: a time before
 // that takes the first stamp (1980-01-01 00:00:00), a time after it the last
 // (2107-12-31 23:59:58), so that stamps keep their order.
