@@ -157,7 +157,7 @@ bool CallerScreen::show_display_bytes(std::string_view bytes) {
       clear();
     } else if (c == kDisplayPause) {
       flush();
-      wait_for_enter();
+      wait_at_display_pause();
     } else if (c != kDisplayIgnored) {
       run += c;
       if (track(c)) page_full_ = true;
@@ -194,6 +194,18 @@ void CallerScreen::wait_for_enter() {
   new_page();
   while (auto key = terminal_.read_key()) {
     if (*key == '\n') return;
+  }
+}
+
+void CallerScreen::wait_at_display_pause() {
+  if (!offer_whole_) return wait_for_enter();
+  new_page();
+  while (auto key = terminal_.read_key()) {
+    if (*key == '\n') return;
+    if (*key == 'A' || *key == 'a') {
+      whole_wanted_ = true;
+      return;
+    }
   }
 }
 

@@ -30,6 +30,14 @@ class CallerScreen {
   // and once the caller has gone.
   bool show_display_bytes(std::string_view bytes);
 
+  // While a display leaves topics out, its own pause (0x01) also takes A:
+  // the caller asks for the whole display.
+  void offer_whole_display(bool offer) {
+    if (offer && !offer_whole_) whole_wanted_ = false;
+    offer_whole_ = offer;
+  }
+  bool whole_display_wanted() const { return whole_wanted_; }
+
   // PC text attribute: low nibble foreground, high nibble background.
   void set_colour(unsigned char attribute);
   void clear();
@@ -50,6 +58,7 @@ class CallerScreen {
   // last row of a page.
   bool track(char c);
   void new_page();
+  void wait_at_display_pause();
   // The page prompt: false when the caller stops the display or has gone.
   bool ask_to_go_on();
 
@@ -65,6 +74,8 @@ class CallerScreen {
   bool nonstop_ = false;
   // Inside an escape sequence: 1 after ESC, 2 inside "ESC [".
   int escape_ = 0;
+  bool offer_whole_ = false;
+  bool whole_wanted_ = false;
   bool colour_changed_ = false;
   bool line_open_ = false;
   // How much of an ANSI clear-screen the display bytes so far end in.

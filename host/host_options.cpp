@@ -44,9 +44,9 @@ Result<pex::HostStamp> parse_login_stamp(std::string_view text) {
 namespace {
 
 constexpr std::string_view kValueOptions[] = {
-    "--textfiles", "--system",    "--user",   "--calls",           "--last-login", "--log",
-    "--door",      "--drop-type", "--logins", "--last-login-from", "--idle",       "--page-length",
-    "--snapshot"};
+    "--textfiles", "--system",      "--user",      "--calls",  "--last-login",
+    "--log",       "--door",        "--drop-type", "--logins", "--last-login-from",
+    "--idle",      "--page-length", "--snapshot"};
 // What the drop file says in door mode, and what only a door run uses.
 constexpr std::string_view kCallerOptions[] = {"--user", "--calls", "--last-login"};
 constexpr std::string_view kDoorOptions[] = {"--drop-type", "--alias", "--logins",
@@ -161,8 +161,11 @@ Result<HostOptions> parse_host_options(std::span<const char* const> words) {
       options.show_version = true;
       return options;
     }
-    if (word == "--ascii" || word == "--utf8" || word == "--alias") {
-      (word == "--ascii" ? options.ascii : word == "--utf8" ? options.utf8 : options.alias) = true;
+    if (word == "--ascii" || word == "--utf8" || word == "--alias" || word == "--new-topics") {
+      (word == "--ascii"   ? options.ascii
+       : word == "--utf8"  ? options.utf8
+       : word == "--alias" ? options.alias
+                           : options.new_topics) = true;
       given.emplace_back(word);
       continue;
     }
@@ -234,6 +237,8 @@ installed plug-ins.
                     bulletin is new)
   --log FILE        the host's log (default: pex-host.log in the system folder)
   --ascii           the caller has no ANSI: .asc display files, no colours
+  --new-topics      a bulletin shows only the topics that are new to the
+                    caller, noted in pex-host.topics beside the login record
   --snapshot FILE   when the run ends, a PNG picture of the caller's last
                     screen (80 x 25 cells) into FILE
   --utf8            the caller's terminal is UTF-8: CP437 is converted

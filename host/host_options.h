@@ -17,6 +17,8 @@ namespace kx::host {
 inline constexpr std::string_view kDefaultUserName = "Max Mustermann";
 inline constexpr std::string_view kDefaultLogName = "pex-host.log";
 inline constexpr std::string_view kDefaultLoginsName = "pex-host.logins";
+// Beside the login record.
+inline constexpr std::string_view kTopicLedgerName = "pex-host.topics";
 inline constexpr int kMaxIdleMinutes = 24 * 60;
 
 struct HostOptions {
@@ -31,6 +33,8 @@ struct HostOptions {
   // Empty: kDefaultLogName in the system folder.
   std::string log_path;
   bool ascii = false;
+  // A bulletin shows only the topics new to the caller.
+  bool new_topics = false;
   // Empty: no picture of the caller's last screen.
   std::string snapshot_path;
   // Converts CP437 to UTF-8 for the caller whatever the locale says.
@@ -60,6 +64,10 @@ struct HostOptions {
   }
   std::string effective_logins_path() const {
     return logins_path.empty() ? system_dir + std::string(kDefaultLoginsName) : logins_path;
+  }
+  std::string topic_ledger_path() const {
+    const std::string logins = effective_logins_path();
+    return logins.substr(0, logins.rfind('/') + 1) + std::string(kTopicLedgerName);
   }
 };
 

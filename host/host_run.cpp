@@ -75,6 +75,10 @@ int run_host(const HostOptions& options, const UserSource& users, CallerTerminal
   CallerScreen screen(terminal, !options.ascii, options.page_length.value_or(0));
   HostLog log(options.effective_log_path());
   HostSession session(screen, log, options.textfile_dir, options.ascii);
+  if (options.new_topics) {
+    session.show_new_topics_only(
+        {options.topic_ledger_path(), caller.value().last_login, caller.value().call_count});
+  }
   ArgumentList arguments(options.module, options.module_arguments);
   const PexHost host = {PEX_ABI_VERSION, &host_services(), config.data(), user.data()};
   int result;

@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <vector>
 
 #include "common/descriptor.h"
 #include "common/dos_name.h"
+#include "host/bulletin_topics.h"
 #include "host/find_record.h"
 #include "host/ini_reader.h"
+#include "host/topic_ledger.h"
 
 namespace kx::host {
 
@@ -18,6 +23,29 @@ namespace {
 // Room for the extension within a file name of the folder.
 constexpr std::size_t kMaxDisplayNameLength = 250;
 constexpr std::size_t kReadChunk = 4096;
+
+// Reads the file at fd from its start, one piece after the other, until take
+// wants no more; false when the file could not be read.
+bool read_pieces(int fd, const std::function<bool(std::string_view)>& take) {
+  if (::lseek(fd, 0, SEEK_SET) < 0) return false;
+  char chunk[kReadChunk];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!take({chunk, static_cast<std::size_t>(got)})) return true;
+  }
+}
+
+// The line above the first topic shown.
+std::string left_out_notice(std::size_t left_out, bool ansi) {
+  return std::string(ansi ? "\x1B[0;36m" : "") + "  " + std::to_string(left_out) +
+         (left_out == 1 ? " \x84lteres Thema" : " \x84ltere Themen") +
+         " ausgelassen - alle zeigt [A] statt [ENTER] am Ende.\r\n";
+}
 
 }  // namespace
 
@@ -83,16 +111,89 @@ int HostSession::show_display_file(const std::string& path) {
   struct stat info;
   if (!file.valid() || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kNotShown;
   screen_.start_display();
-  char chunk[kReadChunk];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-    if (got == 0) return 0;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return kNotShown;
+  if (new_topics_) {
+    std::string extension = path.substr(path.size() - std::min<std::size_t>(path.size(), 4));
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (const auto shown = show_new_topics(file.get(), info.st_mtime, extension == ".ans")) {
+      return *shown;
     }
-    if (!screen_.show_display_bytes({chunk, static_cast<std::size_t>(got)})) return 0;
   }
+  return show_whole(file.get());
+}
+
+int HostSession::show_whole(int fd) {
+  const bool read =
+      read_pieces(fd, [this](std::string_view bytes) { return screen_.show_display_bytes(bytes); });
+  return read ? 0 : kNotShown;
+}
+
+std::optional<int> HostSession::show_new_topics(int fd, std::time_t written, bool ansi) {
+  // First the topics' digests, then the choice, then the file again.
+  std::vector<TopicDigester> digesters;
+  BulletinSplitter finder(
+      [&digesters](BulletinPart part, std::size_t topic, std::string_view bytes) {
+        if (part != BulletinPart::Topic) return;
+        if (topic == digesters.size()) digesters.emplace_back();
+        digesters[topic].add(bytes);
+      });
+  if (!read_pieces(fd, [&finder](std::string_view bytes) {
+        finder.feed(bytes);
+        return true;
+      })) {
+    return kNotShown;
+  }
+  finder.finish();
+  if (digesters.empty()) return std::nullopt;
+  std::vector<TopicDigest> topics;
+  for (const TopicDigester& digester : digesters) topics.push_back(digester.digest());
+
+  std::vector<std::size_t> damaged;
+  auto choice = choose_topics_in_file(new_topics_->ledger_path, topics, written, std::time(nullptr),
+                                      new_topics_->last_login, new_topics_->call_count, damaged);
+  for (const std::size_t line : damaged) {
+    log_.append(0, "pex-host: topic ledger " + new_topics_->ledger_path + ": line " +
+                       std::to_string(line) + " is damaged and was left out");
+  }
+  if (!choice) {
+    // A ledger that cannot be kept never keeps the news from the caller.
+    if (!log_.append(0, "pex-host: " + choice.error() + "; every topic is shown")) {
+      ++lost_log_lines_;
+    }
+    return std::nullopt;
+  }
+  const bool said_yes = conduct_.asked && conduct_.answer;
+  if (choice.value().left_out == 0 || said_yes) return std::nullopt;
+
+  bool going = true;
+  bool noticed = false;
+  auto show = [&](std::string_view bytes) {
+    if (going) going = screen_.show_display_bytes(bytes);
+  };
+  auto notice = [&] {
+    if (!noticed) show(left_out_notice(choice.value().left_out, ansi));
+    noticed = true;
+  };
+  BulletinSplitter shower([&](BulletinPart part, std::size_t topic, std::string_view bytes) {
+    if (part == BulletinPart::Topic) {
+      if (!choice.value().shown[topic]) return;
+      notice();
+    }
+    if (part == BulletinPart::Footer) notice();
+    show(bytes);
+  });
+  screen_.offer_whole_display(true);
+  const bool read = read_pieces(fd, [&](std::string_view bytes) {
+    shower.feed(bytes);
+    return going;
+  });
+  if (going) shower.finish();
+  screen_.offer_whole_display(false);
+  if (!read) return kNotShown;
+  if (screen_.whole_display_wanted()) {
+    screen_.start_display();
+    return show_whole(fd);
+  }
+  return 0;
 }
 
 bool HostSession::ask_yes_no(bool default_yes) {

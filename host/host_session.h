@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/caller_screen.h"
 #include "host/host_log.h"
+#include "pex/dos_stamp.h"
 
 namespace kx::host {
 
@@ -23,6 +26,14 @@ struct SessionConduct {
   bool asked = false;
   bool answer = false;
   int log_lines = 0;
+};
+
+// Bulletins show only the topics new to the caller: what the ledger at
+// ledger_path says first appeared at or after the last login.
+struct NewTopicsOnly {
+  std::string ledger_path;
+  pex::HostStamp last_login;
+  std::uint32_t call_count = 0;
 };
 
 class HostSession {
@@ -46,6 +57,13 @@ class HostSession {
   // Ends the run: every later call is ignored and counted.
   void exit();
 
+  // From now on a bulletin as kx-news writes it shows its preamble, the
+  // topics new to the caller and its footer, with a line that says how many
+  // older topics were left out and how to see them (A at the closing
+  // pause). Every topic shows when the caller said yes to the question, and
+  // a file whose topics cannot be told apart shows whole.
+  void show_new_topics_only(NewTopicsOnly settings) { new_topics_ = std::move(settings); }
+
   bool ended() const { return ended_; }
   const SessionConduct& conduct() const { return conduct_; }
   int calls_after_exit() const { return calls_after_exit_; }
@@ -58,11 +76,16 @@ class HostSession {
   // False, counting the call, once the run has ended.
   bool accepting();
   int show_display_file(const std::string& path);
+  // Shows the file from its start; kNotShown when it cannot be read.
+  int show_whole(int fd);
+  // Nothing when the whole file is to be shown instead.
+  std::optional<int> show_new_topics(int fd, std::time_t written, bool ansi);
 
   CallerScreen& screen_;
   HostLog& log_;
   std::string textfile_dir_;
   bool ascii_;
+  std::optional<NewTopicsOnly> new_topics_;
   bool ended_ = false;
   SessionConduct conduct_;
   int calls_after_exit_ = 0;

@@ -1,109 +1,32 @@
 #include "host/login_record_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <thread>
-
-#include "common/descriptor.h"
+#include "host/shared_file.h"
 
 namespace kx::host {
 
 namespace {
 
-// Far beyond any board's callers; a larger file is not a record.
-constexpr off_t kMaxRecordSize = 16 * 1024 * 1024;
-
-Failure failed(std::string_view what, const std::string& path, int error) {
-  return Failure{std::string(what) + " " + path + ": " + std::strerror(error)};
-}
-
-Result<std::string> read_whole(const std::string& path) {
-  int error = 0;
-  Descriptor file = open_without_blocking(path, O_RDONLY, error);
-  if (!file.valid()) {
-    if (error == ENOENT) return std::string();
-    return failed("cannot open the login record", path, error);
-  }
-  struct stat info;
-  if (fstat(file.get(), &info) != 0) return failed("cannot read the login record", path, errno);
-  if (!S_ISREG(info.st_mode)) return Failure{"the login record " + path + " is no regular file"};
-  if (info.st_size > kMaxRecordSize) return Failure{"the login record " + path + " is too large"};
-  std::string text;
-  char chunk[8192];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-    if (got == 0) break;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return failed("cannot read the login record", path, errno);
-    text.append(chunk, static_cast<std::size_t>(got));
-    if (static_cast<off_t>(text.size()) > kMaxRecordSize) {
-      return Failure{"the login record " + path + " is too large"};
-    }
-  }
-  return text;
-}
-
-// Holds an exclusive lock on the lock file for the object's life.
-Result<Descriptor> lock_record(const std::string& lock_path, std::chrono::milliseconds wait) {
-  int error = 0;
-  Descriptor lock = open_without_blocking(lock_path, O_RDWR | O_CREAT, error);
-  if (!lock.valid()) return failed("cannot open the lock file", lock_path, error);
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      return failed("cannot lock", lock_path, errno);
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return Failure{"another run held " + lock_path + " too long"};
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return lock;
-}
+constexpr std::string_view kWhat = "the login record";
 
 }  // namespace
 
 Result<LoginRecord> load_login_record(const std::string& path) {
-  auto text = read_whole(path);
+  auto text = read_shared_file(path, kWhat);
   if (!text) return Failure{text.error()};
   return parse_login_record(text.value());
 }
 
 Result<std::size_t> store_login(const std::string& path, std::string_view name,
                                 const pex::HostStamp& when, std::chrono::milliseconds lock_wait) {
-  auto lock = lock_record(path + ".lock", lock_wait);
-  if (!lock) return Failure{lock.error()};
-  auto text = read_whole(path);
-  if (!text) return Failure{text.error()};
-  LoginRecord record = parse_login_record(text.value());
-  set_login(record, name, when);
-
-  const std::string fresh_path = path + ".new";
-  int error = 0;
-  Descriptor fresh = open_without_blocking(fresh_path, O_WRONLY | O_CREAT | O_TRUNC, error);
-  if (!fresh.valid()) return failed("cannot write", fresh_path, error);
-  if (const int written = write_all(fresh.get(), render_login_record(record)); written != 0) {
-    ::unlink(fresh_path.c_str());
-    return failed("cannot write", fresh_path, written);
-  }
-  int closed = fsync(fresh.get()) == 0 ? 0 : errno;
-  if (const int close_error = fresh.close(); closed == 0) closed = close_error;
-  if (closed != 0) {
-    ::unlink(fresh_path.c_str());
-    return failed("cannot write", fresh_path, closed);
-  }
-  if (std::rename(fresh_path.c_str(), path.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(fresh_path.c_str());
-    return failed("cannot replace", path, saved);
-  }
-  return record.damaged_lines.size();
+  std::size_t damaged = 0;
+  auto updated = update_shared_file(path, kWhat, lock_wait, [&](std::string_view text) {
+    LoginRecord record = parse_login_record(text);
+    set_login(record, name, when);
+    damaged = record.damaged_lines.size();
+    return render_login_record(record);
+  });
+  if (!updated) return Failure{updated.error()};
+  return damaged;
 }
 
 }  // namespace kx::host

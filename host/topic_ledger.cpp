@@ -1,7 +1,10 @@
 #include "host/topic_ledger.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+
+#include "host/shared_file.h"
 
 namespace kx::host {
 
@@ -87,6 +90,35 @@ bool topic_is_new(std::time_t first_seen, const pex::HostStamp& last_login,
   // The same two-second stamp that the bulletin's own date gets.
   const pex::DosStamp packed = pex::pack_dos_stamp(first_seen);
   return pex::compare_stamps(pex::decode_file_stamp(packed.time, packed.date), last_login) >= 0;
+}
+
+TopicChoice choose_topics(TopicLedger& ledger, const std::vector<TopicDigest>& topics,
+                          std::time_t file_time, std::time_t now, const pex::HostStamp& last_login,
+                          std::uint32_t call_count) {
+  TopicChoice choice;
+  for (const std::time_t first_seen : ledger.note(topics, file_time, now)) {
+    const bool shown = topic_is_new(first_seen, last_login, call_count);
+    choice.shown.push_back(shown);
+    if (!shown) ++choice.left_out;
+  }
+  return choice;
+}
+
+Result<TopicChoice> choose_topics_in_file(const std::string& path,
+                                          const std::vector<TopicDigest>& topics,
+                                          std::time_t file_time, std::time_t now,
+                                          const pex::HostStamp& last_login,
+                                          std::uint32_t call_count,
+                                          std::vector<std::size_t>& damaged) {
+  TopicChoice choice;
+  auto updated = update_shared_file(
+      path, "the topic ledger", std::chrono::seconds(5), [&](std::string_view text) {
+        TopicLedger ledger = TopicLedger::parse(text, damaged);
+        choice = choose_topics(ledger, topics, file_time, now, last_login, call_count);
+        return ledger.text();
+      });
+  if (!updated) return Failure{updated.error()};
+  return choice;
 }
 
 }  // namespace kx::host

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/result.h"
 #include "pex/dos_stamp.h"
 
 namespace kx::host {
@@ -63,5 +64,27 @@ class TopicLedger {
 // as new, and so does every topic for a caller without calls.
 bool topic_is_new(std::time_t first_seen, const pex::HostStamp& last_login,
                   std::uint32_t call_count);
+
+// Which of a bulletin's topics a caller is shown.
+struct TopicChoice {
+  std::vector<bool> shown;  // in the topics' order
+  std::size_t left_out = 0;
+};
+
+// Notes the topics of a bulletin last written at file_time in the ledger and
+// picks those new to the caller.
+TopicChoice choose_topics(TopicLedger& ledger, const std::vector<TopicDigest>& topics,
+                          std::time_t file_time, std::time_t now, const pex::HostStamp& last_login,
+                          std::uint32_t call_count);
+
+// The same on the ledger file at path, which every node shares: the update
+// never loses another node's entries. Damaged lines of the file are left out
+// of the new copy and their numbers added to damaged.
+Result<TopicChoice> choose_topics_in_file(const std::string& path,
+                                          const std::vector<TopicDigest>& topics,
+                                          std::time_t file_time, std::time_t now,
+                                          const pex::HostStamp& last_login,
+                                          std::uint32_t call_count,
+                                          std::vector<std::size_t>& damaged);
 
 }  // namespace kx::host

@@ -1,0 +1,152 @@
+// pex-host --new-topics as a BBS door with the real kx-nd.so and bulletins
+// written by the real kx-news: a caller who saw the old bulletin gets only
+// what was added since.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/testing/door_board.h"
+#include "host/topic_ledger.h"
+#include "testing/caller_line.h"
+#include "testing/child_process.h"
+#include "testing/files.h"
+#include "testing/text_checks.h"
+
+namespace kx::host {
+namespace {
+
+using namespace std::chrono_literals;
+using kx::testing::CallerSide;
+using kx::testing::ChildOptions;
+using kx::testing::ChildProcess;
+using kx::testing::expect_in_order;
+using kx::testing::SocketPair;
+using testing::DoorBoard;
+
+constexpr std::string_view kTitlePause = "Weiter mit <Enter>";
+constexpr std::string_view kClosingPrompt = "Press [ENTER] to continue";
+
+std::string topic(const std::string& date, const std::string& title) {
+  return date + "\r\n" + title + "\r\nText zu " + title + ".\r\n/***/\r\n";
+}
+
+// News.Ans as kx-news writes it for news, in the board's text folder with
+// the file time written.
+void publish(const DoorBoard& board, const std::string& news, std::time_t written) {
+  kx::testing::ScratchFolder work;
+  work.write("news.txt", news);
+  {
+    kx::testing::ScopedCurrentFolder inside(work.path());
+    ASSERT_EQ(kx::testing::run_to_end({KX_NEWS_BINARY}).status, 0);
+  }
+  const std::filesystem::path bulletin = std::filesystem::path(board.text()) / "News.Ans";
+  std::filesystem::remove(std::filesystem::path(board.text()) / "News.Asc");
+  kx::testing::write_file(bulletin, work.read("News.Ans"));
+  kx::testing::set_file_time(bulletin, written);
+}
+
+// One caller's door run with --new-topics, Enter at every wait; the screen.
+std::string call(const DoorBoard& board, const std::string& name) {
+  board.write_door_sys(name);
+  SocketPair line;
+  ChildOptions options;
+  options.line_fd = line.door_end();
+  ChildProcess host(board.command("DOOR.SYS", {"News"}, {"--new-topics", "--page-length", "0"}),
+                    options);
+  line.close_door_end();
+  CallerSide caller(line.caller_end());
+  EXPECT_TRUE(caller.wait_for(kTitlePause, 10s)) << caller.screen();
+  caller.send("\r");
+  EXPECT_TRUE(caller.wait_for(kClosingPrompt, 10s)) << caller.screen();
+  caller.send("\r");
+  EXPECT_EQ(host.wait_exit(10s), 0) << board.log();
+  caller.wait_closed(5s);
+  return caller.screen();
+}
+
+TEST(NewTopicsDoor, ACallerWhoSawTheOldBulletinGetsOnlyTheNewTopic) {
+  kx::testing::ScopedTimeZone zone("UTC");
+  DoorBoard board;
+  const std::time_t first = kx::testing::utc_time(2024, 3, 1, 12, 0, 0);
+  const std::string old_news = topic("1.3.24", "Altes Thema") + topic("1.3.24", "Zweites Thema");
+  publish(board, old_news, first);
+  // Someone logs in while the first bulletin is up: pex-host sees its topics.
+  const std::string first_screen = call(board, "Max Mustermann");
+  expect_in_order(first_screen, {"Altes Thema", "Zweites Thema", std::string(kClosingPrompt)});
+  EXPECT_EQ(first_screen.find("ausgelassen"), std::string::npos) << "nothing was left out";
+
+  // Erika logged in after that; then the sysop adds a topic.
+  board.write_logins("2024-03-01 13:00:00 Erika Mustermann\n");
+  publish(board, old_news + topic("2.3.24", "Neues Thema"), first + 24 * 60 * 60);
+  const std::string screen = call(board, "Erika Mustermann");
+  EXPECT_EQ(screen.find("Altes Thema"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Zweites Thema"), std::string::npos) << screen;
+  // Raw CP437 between the preamble and the footer: the line that tells,
+  // the new topic, the closing box.
+  expect_in_order(
+      screen,
+      {"\x1B[40m\x1B[2J",
+       "  2 \x84ltere Themen ausgelassen - alle zeigt [A] statt [ENTER] am Ende.", "\xDA\xC4",
+       "Neues Thema", "Text zu Neues Thema.", "\x1B[255D\x1B[40m", std::string(kClosingPrompt)});
+
+  // A caller who never logged in gets every topic, and no such line.
+  const std::string newcomer = call(board, "Neu Ling");
+  expect_in_order(newcomer, {"Altes Thema", "Zweites Thema", "Neues Thema"});
+  EXPECT_EQ(newcomer.find("ausgelassen"), std::string::npos);
+}
+
+TEST(NewTopicsDoor, TheCallerSeesEverythingWithAAtTheEnd) {
+  kx::testing::ScopedTimeZone zone("UTC");
+  DoorBoard board;
+  const std::time_t first = kx::testing::utc_time(2024, 3, 1, 12, 0, 0);
+  const std::string old_news = topic("1.3.24", "Altes Thema");
+  publish(board, old_news, first);
+  call(board, "Max Mustermann");
+  board.write_logins("2024-03-01 13:00:00 Erika Mustermann\n");
+  publish(board, old_news + topic("2.3.24", "Neues Thema"), first + 24 * 60 * 60);
+
+  board.write_door_sys("Erika Mustermann");
+  SocketPair line;
+  ChildOptions options;
+  options.line_fd = line.door_end();
+  ChildProcess host(board.command("DOOR.SYS", {"News"}, {"--new-topics", "--page-length", "0"}),
+                    options);
+  line.close_door_end();
+  CallerSide caller(line.caller_end());
+  ASSERT_TRUE(caller.wait_for(kTitlePause, 10s));
+  caller.send("\r");
+  ASSERT_TRUE(caller.wait_for(kClosingPrompt, 10s)) << caller.screen();
+  const std::size_t first_end = caller.screen().size();
+  EXPECT_EQ(caller.screen().find("Altes Thema"), std::string::npos);
+  caller.send("a");
+  ASSERT_TRUE(caller.wait_for(kClosingPrompt, 10s, first_end)) << caller.screen();
+  caller.send("\r");
+  EXPECT_EQ(host.wait_exit(10s), 0);
+  expect_in_order(caller.screen().substr(first_end), {"Altes Thema", "Neues Thema"});
+}
+
+TEST(TopicLedgerFile, SeveralNodesAtOnceLoseNoEntry) {
+  kx::testing::ScratchFolder folder;
+  const std::string path = folder.folder() + "pex-host.topics";
+  std::vector<std::thread> nodes;
+  for (TopicDigest node = 0; node < 16; ++node) {
+    nodes.emplace_back([&path, node] {
+      std::vector<std::size_t> damaged;
+      // Each node's bulletin shares one topic with every other.
+      const auto chosen = choose_topics_in_file(path, {node + 100, 1}, 1000, 2000, {}, 0, damaged);
+      EXPECT_TRUE(chosen) << chosen.error();
+    });
+  }
+  for (std::thread& node : nodes) node.join();
+  std::vector<std::size_t> damaged;
+  const TopicLedger ledger = TopicLedger::parse(folder.read("pex-host.topics"), damaged);
+  EXPECT_TRUE(damaged.empty());
+  EXPECT_EQ(ledger.entries().size(), 17u);
+}
+
+}  // namespace
+}  // namespace kx::host

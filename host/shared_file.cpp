@@ -1,0 +1,103 @@
+#include "host/shared_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "common/descriptor.h"
+
+namespace kx::host {
+
+namespace {
+
+// Far beyond any board's callers or topics; a larger file is none of ours.
+constexpr off_t kMaxSharedFileSize = 16 * 1024 * 1024;
+
+Failure failed(std::string_view what, const std::string& path, int error) {
+  return Failure{std::string(what) + " " + path + ": " + std::strerror(error)};
+}
+
+// Holds an exclusive lock on the lock file for the object's life.
+Result<Descriptor> lock_file(const std::string& lock_path, std::chrono::milliseconds wait) {
+  int error = 0;
+  Descriptor lock = open_without_blocking(lock_path, O_RDWR | O_CREAT, error);
+  if (!lock.valid()) return failed("cannot open the lock file", lock_path, error);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      return failed("cannot lock", lock_path, errno);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return Failure{"another run held " + lock_path + " too long"};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return lock;
+}
+
+}  // namespace
+
+Result<std::string> read_shared_file(const std::string& path, std::string_view what) {
+  const std::string named = std::string(what) + " " + path;
+  int error = 0;
+  Descriptor file = open_without_blocking(path, O_RDONLY, error);
+  if (!file.valid()) {
+    if (error == ENOENT) return std::string();
+    return failed("cannot open " + std::string(what), path, error);
+  }
+  struct stat info;
+  if (fstat(file.get(), &info) != 0) return failed("cannot read " + std::string(what), path, errno);
+  if (!S_ISREG(info.st_mode)) return Failure{named + " is no regular file"};
+  if (info.st_size > kMaxSharedFileSize) return Failure{named + " is too large"};
+  std::string text;
+  char chunk[8192];
+  for (;;) {
+    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return failed("cannot read " + std::string(what), path, errno);
+    text.append(chunk, static_cast<std::size_t>(got));
+    if (static_cast<off_t>(text.size()) > kMaxSharedFileSize)
+      return Failure{named + " is too large"};
+  }
+  return text;
+}
+
+Result<bool> update_shared_file(const std::string& path, std::string_view what,
+                                std::chrono::milliseconds lock_wait,
+                                const std::function<std::string(std::string_view)>& update) {
+  auto lock = lock_file(path + ".lock", lock_wait);
+  if (!lock) return Failure{lock.error()};
+  auto text = read_shared_file(path, what);
+  if (!text) return Failure{text.error()};
+  const std::string fresh_text = update(text.value());
+
+  const std::string fresh_path = path + ".new";
+  int error = 0;
+  Descriptor fresh = open_without_blocking(fresh_path, O_WRONLY | O_CREAT | O_TRUNC, error);
+  if (!fresh.valid()) return failed("cannot write", fresh_path, error);
+  if (const int written = write_all(fresh.get(), fresh_text); written != 0) {
+    ::unlink(fresh_path.c_str());
+    return failed("cannot write", fresh_path, written);
+  }
+  int closed = fsync(fresh.get()) == 0 ? 0 : errno;
+  if (const int close_error = fresh.close(); closed == 0) closed = close_error;
+  if (closed != 0) {
+    ::unlink(fresh_path.c_str());
+    return failed("cannot write", fresh_path, closed);
+  }
+  if (std::rename(fresh_path.c_str(), path.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(fresh_path.c_str());
+    return failed("cannot replace", path, saved);
+  }
+  return true;
+}
+
+}  // namespace kx::host
