@@ -44,9 +44,9 @@ Result<pex::HostStamp> parse_login_stamp(std::string_view text) {
 namespace {
 
 constexpr std::string_view kValueOptions[] = {
-    "--textfiles", "--system",    "--user",   "--calls",           "--last-login", "--log",
-    "--door",      "--drop-type", "--logins", "--last-login-from", "--idle",       "--page-length",
-    "--snapshot"};
+    "--textfiles", "--system",      "--user",      "--calls",  "--last-login",
+    "--log",       "--door",        "--drop-type", "--logins", "--last-login-from",
+    "--idle",      "--page-length", "--snapshot"};
 // What the drop file says in door mode, and what only a door run uses.
 constexpr std::string_view kCallerOptions[] = {"--user", "--calls", "--last-login"};
 constexpr std::string_view kDoorOptions[] = {"--drop-type", "--alias", "--logins",
@@ -259,8 +259,9 @@ In door mode nothing is written to standard error; messages for the sysop
 go to the log.
 
 Exit status: 0 when the module ran, 1 when it failed (it refused the
-interface version, returned another result, its log line was lost, or the
-snapshot could not be written), 2 when it could not be started.
+interface version, returned another result, its log line was lost, the
+snapshot could not be written, a display file could not be read, or the
+screen could not be written), 2 when it could not be started.
 )";
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "common/descriptor.h"
 #include "common/dos_name.h"
@@ -71,17 +72,23 @@ int HostSession::show_file(std::string_view name) {
   conduct_.showed_file = true;
   if (!is_plain_display_name(name)) return kNotShown;
   const std::string base(name);
-  std::optional<DosEntry> found;
-  if (!ascii_) found = find_dos_entry(textfile_dir_, base + ".ans", DosMatch::RegularFile);
-  if (!found) found = find_dos_entry(textfile_dir_, base + ".asc", DosMatch::RegularFile);
-  if (!found) return kNotShown;
-  return show_display_file(found->path);
+  std::optional<DosEntry> unusable;
+  for (const char* extension : {".ans", ".asc"}) {
+    if (ascii_ && std::string_view(extension) == ".ans") continue;
+    if (auto found = find_dos_entry(textfile_dir_, base + extension, DosMatch::RegularFile))
+      return show_display_file(found->path);
+    if (!unusable) unusable = find_dos_entry(textfile_dir_, base + extension, DosMatch::AnyEntry);
+  }
+  if (unusable) return display_failed(unusable->path, "not a regular file");
+  return kNotShown;
 }
 
 int HostSession::show_display_file(const std::string& path) {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.valid()) return display_failed(path, std::strerror(errno));
   struct stat info;
-  if (!file.valid() || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kNotShown;
+  if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    return display_failed(path, "not a regular file");
   screen_.start_display();
   char chunk[kReadChunk];
   for (;;) {
@@ -89,10 +96,17 @@ int HostSession::show_display_file(const std::string& path) {
     if (got == 0) return 0;
     if (got < 0) {
       if (errno == EINTR) continue;
-      return kNotShown;
+      return display_failed(path, std::strerror(errno));
     }
     if (!screen_.show_display_bytes({chunk, static_cast<std::size_t>(got)})) return 0;
   }
+}
+
+int HostSession::display_failed(const std::string& path, std::string_view reason) {
+  ++display_failures_;
+  display_error_ = "display file " + path + " could not be read: " + std::string(reason);
+  if (!log_.append(0, "pex-host: " + display_error_)) ++lost_log_lines_;
+  return kNotShown;
 }
 
 bool HostSession::ask_yes_no(bool default_yes) {
