@@ -18,9 +18,9 @@ news::ColourSettings colours_of(std::string_view text, std::size_t read_chunk) {
   files.set_read_chunk(read_chunk);
   news::IoStatus status;
   news::Console console;
-  news::ColourSettings colours;
-  (void)news::load_configuration(files, status, console, colours);
-  return colours;
+  news::Configuration configuration;
+  (void)news::load_configuration(files, status, console, configuration);
+  return configuration.colours;
 }
 
 }  // namespace
