@@ -1,14 +1,18 @@
 # Front door: `make demo` runs the generator and the plug-in on the shipped
 # examples, `make test` builds and passes every test twice (plain, and with
-# AddressSanitizer and UndefinedBehaviorSanitizer).
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs each fuzz target
+# for a few seconds; `make fuzz` runs them for FUZZ_SECONDS each.
 BUILD ?= build
 SAN_BUILD ?= build/sanitize
 DEB_BUILD ?= build/deb
+FUZZ_BUILD ?= build/fuzz
+FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build demo test test-plain test-sanitize bench install deb format clean
+.PHONY: all deps build demo test test-plain test-sanitize test-fuzz fuzz fuzz-build bench install deb \
+	format clean
 
 all: build
 
@@ -23,7 +27,7 @@ build: deps
 demo: build
 	bash tools/demo.sh $(BUILD)
 
-test: test-plain test-sanitize
+test: test-plain test-sanitize test-fuzz
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
@@ -46,6 +50,18 @@ deb: deps
 	cmake --build $(DEB_BUILD) -j$(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
 	@echo "Debian package: $$(ls $(DEB_BUILD)/kx-news_*.deb)"
+
+# The fuzz targets need clang; their tree is built apart from the others.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DKX_WERROR=ON -DKX_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
+	cmake --build $(FUZZ_BUILD) --target fuzzers -j$(JOBS)
+
+test-fuzz: fuzz-build
+	bash tools/fuzz.sh $(FUZZ_BUILD) 3
+
+fuzz: fuzz-build
+	bash tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	bash tools/bench.sh $(BUILD)

@@ -36,6 +36,12 @@ class Descriptor {
 // descriptor is invalid and error holds the error number.
 Descriptor open_without_blocking(const std::string& path, int flags, int& error);
 
+// Puts /dev/null, open for reading only, on each standard descriptor (0 to
+// 2) that is closed, so that no file opened later takes its number and a
+// write there still fails (EBADF) as on the closed descriptor. Call first
+// thing in main.
+void reserve_standard_descriptors();
+
 // Writes all of bytes to fd: 0, or the error number of the failed write
 // (ENOSPC when a write stores nothing).
 int write_all(int fd, std::string_view bytes);

@@ -15,6 +15,11 @@ void BulletinFile::flush() {
   if (int error = file_->flush()) status_.fail(error);
 }
 
+void BulletinFile::commit() {
+  if (status_.pending()) return;
+  if (int error = file_->commit()) status_.fail(error);
+}
+
 void BulletinFile::close() {
   if (status_.pending()) return;
   if (int error = file_->close()) status_.fail(error);

@@ -18,6 +18,8 @@ class BulletinFile final : public TextSink {
   void write(std::string_view text) override;
   // Makes what was written so far reach the file; guarded writes call it.
   void flush();
+  // Puts the complete bulletin in place of the old one.
+  void commit();
   void close();
 
  private:

@@ -26,7 +26,9 @@ that holds news.txt; any other argument is ignored.
   --version    the version, and nothing else is done
 
 Exit status: 0 when both bulletins were written, 31 when news.txt is missing,
-otherwise the error number of the failed file operation (101: disk full).
+32 when news.txt or KX-News.CFG is a bulletin too (nothing written), 33 when
+only the console could not be written, otherwise the error number of the
+failed file operation (101: disk full).
 See kx-news(1) for the formats of news.txt and KX-News.CFG.
 )";
 }

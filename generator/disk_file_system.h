@@ -9,15 +9,32 @@ namespace kx::news {
 
 // Files of the current directory, named as on DOS: a name matches an existing
 // entry whatever the case of either (the exact spelling first). Only regular
-// files can be read.
+// files can be read; links are followed for reading.
+//
+// A created file is written under a hidden name beside the old one and takes
+// its place by rename at commit: the old file, or whatever a link under the
+// name leads to, is never written. The new file keeps the old one's
+// permission bits and, where the system allows it, its owner; it is never
+// readable by more people than every file read so far (a news source only its
+// owner may read gives a bulletin only its owner may read).
 class DiskFileSystem final : public FileSystem {
  public:
   Opened<InputFile> open_for_reading(std::string_view name) override;
   Opened<OutputFile> create(std::string_view name) override;
+  bool same_file(std::string_view a, std::string_view b) override;
+
+ private:
+  // The read bits of every file opened for reading, and-ed together.
+  unsigned readable_by_ = 0444;
 };
 
 // The existing entry of the current directory that name stands for, or name
 // itself when there is none.
 std::string resolve_dos_name(std::string_view name);
+
+// On SIGHUP, SIGINT and SIGTERM (a closed terminal, Ctrl-C, a kill) the
+// unfinished new files are removed before the program ends as the signal
+// says; the old files stay as they were.
+void remove_unfinished_files_on_signals();
 
 }  // namespace kx::news

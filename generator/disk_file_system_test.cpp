@@ -1,13 +1,19 @@
 // The generator on a real directory: DOS-style names, things that are not
-// files, a full disk, and the program itself as a user runs it.
+// files, links, a full disk, signals, a lost console, and the program itself
+// as a user runs it.
 #include "generator/disk_file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,15 +36,29 @@ class InScratchDirectory : public ::testing::Test {
   struct Exit {
     int code;
     long peak_kib;
+    std::string errors;
   };
-  // Runs kx-news in the scratch directory with its output going to stdout_path.
-  Exit run_program(const std::string& stdout_path = "console.txt",
-                   std::vector<std::string> arguments = {}) {
+  // Runs kx-news in the current directory with its output going to
+  // stdout_path.
+  static Exit run_program(const std::string& stdout_path = "console.txt",
+                          std::vector<std::string> arguments = {}) {
     kx::testing::ChildOptions options;
     options.output_file = stdout_path;
+    return run_program(options, std::move(arguments));
+  }
+  static Exit run_program(const kx::testing::ChildOptions& options,
+                          std::vector<std::string> arguments = {}) {
     arguments.insert(arguments.begin(), KX_NEWS_BINARY);
     const kx::testing::Finished run = kx::testing::run_to_end(arguments, "", options);
-    return {run.status.value_or(-1), run.peak_kib};
+    return {run.status.value_or(-1), run.peak_kib, run.errors};
+  }
+  // Names in the current directory that kx-news left besides those given.
+  static std::vector<std::string> others_than(std::set<std::string> expected) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator("."))
+      if (!expected.count(entry.path().filename().string()))
+        left.push_back(entry.path().filename().string());
+    return left;
   }
 
   // Every file of the folder with its size and last write.
@@ -120,12 +140,249 @@ TEST_F(InScratchDirectory, AFifoIsNoNewsSourceAndDoesNotBlock) {
   EXPECT_EQ(run_program().code, 31);
 }
 
-TEST_F(InScratchDirectory, AFullDiskEndsTheRunWith101) {
+// A source of about 10 KB per copy, with umlauts, highlights and digits.
+std::string many_topics(std::size_t copies) {
+  std::string topic = "12.05.94\r\nTitel\r\n";
+  for (int i = 0; i < 200; ++i)
+    topic += "Eine Zeile mit @_Text@_ und Umlauten \x84\x94\x81 1994.\r\n";
+  topic += "/***/\r\n";
+  std::string source;
+  for (std::size_t i = 0; i < copies; ++i) source += topic;
+  return source;
+}
+
+// The bulletins that a source gives, written in a folder of their own.
+struct Bulletins {
+  std::string asc, ans;
+};
+Bulletins bulletins_for(const std::string& news, const std::string& configuration) {
+  kx::testing::ScratchFolder folder;
+  kx::testing::ScopedCurrentFolder inside(folder.path());
+  kx::testing::write_file("news.txt", news);
+  kx::testing::write_file("KX-News.CFG", configuration);
+  kx::testing::ChildOptions options;
+  options.output_file = "/dev/null";
+  EXPECT_EQ(kx::testing::run_to_end({KX_NEWS_BINARY}, "", options).status, 0);
+  return {kx::testing::read_file("News.Asc"), kx::testing::read_file("News.Ans")};
+}
+
+std::size_t pages(std::size_t bytes) { return (bytes + 4095) / 4096; }
+
+// A disk that fills up in the ASCII or in the ANSI bulletin: the bulletin
+// that was complete stays, the other one is the old one, and no unfinished
+// file is left.
+TEST_F(InScratchDirectory, AFullDiskLeavesEachBulletinOldOrComplete) {
+  const std::string news = many_topics(4);
+  const std::string configuration = "COLOR=ON\r\n";
+  const Bulletins complete = bulletins_for(news, configuration);
+  ASSERT_GT(complete.ans.size(), 2 * complete.asc.size());
+  // Pages for the source, the configuration, both old bulletins and a spare.
+  const std::size_t fixed = pages(news.size()) + 4;
+  for (bool asc_fits : {false, true}) {
+    const std::size_t room = asc_fits ? pages(complete.asc.size()) + pages(complete.ans.size()) / 2
+                                      : pages(complete.asc.size()) / 2;
+    kx::testing::SmallDisk disk((fixed + room) * 4);
+    if (disk.path().empty()) GTEST_SKIP() << "cannot mount a small disk here (not root?)";
+    kx::testing::ScopedCurrentFolder on_disk(disk.path());
+    put("news.txt", news);
+    put("KX-News.CFG", configuration);
+    put("News.Asc", "old asc");
+    put("News.Ans", "old ans");
+    const std::string console = (folder_.path() / "console.txt").string();
+    EXPECT_EQ(run_program(console).code, 101) << asc_fits;
+    EXPECT_NE(get(console).find("Runtime error 101 at "), std::string::npos) << get(console);
+    EXPECT_EQ(get("News.Asc"), asc_fits ? complete.asc : "old asc");
+    EXPECT_EQ(get("News.Ans"), "old ans");
+    EXPECT_EQ(others_than({"news.txt", "KX-News.CFG", "News.Asc", "News.Ans"}),
+              std::vector<std::string>{});
+  }
+}
+
+// Links in the folder: what a bulletin name leads to is never written, the
+// name gets the new bulletin; two names of one file each get their own.
+TEST_F(InScratchDirectory, LinkedBulletinNamesAreReplacedNotWrittenThrough) {
+  const Bulletins complete = bulletins_for(kNews, "");
+  fs::create_directory("elsewhere");
+  put("elsewhere/precious", "precious");
+  put("KX-News.CFG", "");
   put("news.txt", kNews);
-  fs::create_symlink("/dev/full", "News.Asc");
-  EXPECT_EQ(run_program().code, 101);
-  EXPECT_NE(get("console.txt").find("Runtime error 101 at "), std::string::npos);
-  EXPECT_FALSE(fs::exists("News.Ans"));
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::set<std::string> left;
+  };
+  const std::vector<Case> cases = {
+      {"links to a file",
+       [] {
+         fs::create_symlink("elsewhere/precious", "News.Asc");
+         fs::create_symlink(fs::absolute("elsewhere/precious"), "News.Ans");
+       },
+       {}},
+      {"dangling links",
+       [] {
+         fs::create_symlink("elsewhere/created.asc", "News.Asc");
+         fs::create_symlink("/nonexistent/created.ans", "News.Ans");
+       },
+       {}},
+      {"a link to a device", [] { fs::create_symlink("/dev/full", "News.Asc"); }, {}},
+      {"one file under both names",
+       [] {
+         put("News.Asc", "old");
+         fs::create_hard_link("News.Asc", "News.Ans");
+         fs::create_hard_link("News.Asc", "third");
+       },
+       {"third"}},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"News.Asc", "News.Ans", "third"}) fs::remove(name);
+    c.make();
+    EXPECT_EQ(run_program().code, 0) << c.what;
+    EXPECT_EQ(get("elsewhere/precious"), "precious") << c.what;
+    EXPECT_FALSE(fs::exists("elsewhere/created.asc")) << c.what;
+    for (const char* name : {"News.Asc", "News.Ans"})
+      EXPECT_FALSE(fs::is_symlink(name)) << c.what << ": " << name;
+    EXPECT_EQ(get("News.Asc"), complete.asc) << c.what;
+    EXPECT_EQ(get("News.Ans"), complete.ans) << c.what;
+    if (c.left.count("third")) {
+      EXPECT_EQ(get("third"), "old") << c.what;
+    }
+    std::set<std::string> expected = {"news.txt", "KX-News.CFG", "News.Asc",
+                                      "News.Ans", "elsewhere",   "console.txt"};
+    expected.insert(c.left.begin(), c.left.end());
+    EXPECT_EQ(others_than(expected), std::vector<std::string>{}) << c.what;
+  }
+}
+
+// Replacing such a bulletin would lose the sysop's text, so nothing is
+// written at all.
+TEST_F(InScratchDirectory, ASourceThatIsABulletinStopsWithExit32) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"news.txt a link to News.Asc",
+       [] {
+         put("News.Asc", kNews);
+         fs::create_symlink("News.Asc", "news.txt");
+       },
+       "news.txt und News.Asc sind dieselbe Datei. Programm wird angehalten.\n"},
+      {"News.Ans a link to news.txt",
+       [] {
+         put("news.txt", kNews);
+         fs::create_symlink("news.txt", "News.Ans");
+       },
+       "news.txt und News.Ans sind dieselbe Datei. Programm wird angehalten.\n"},
+      {"news.txt a hard link of News.Ans",
+       [] {
+         put("news.txt", kNews);
+         fs::create_hard_link("news.txt", "NEWS.ANS");
+       },
+       "news.txt und News.Ans sind dieselbe Datei. Programm wird angehalten.\n"},
+      {"KX-News.CFG a link to News.Asc",
+       [] {
+         put("news.txt", kNews);
+         put("News.Asc", "COLOR=ON\r\n");
+         fs::create_symlink("News.Asc", "kx-news.cfg");
+       },
+       "KX-News.CFG und News.Asc sind dieselbe Datei. Programm wird angehalten.\n"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove(entry.path());
+    c.make();
+    auto files = [] {
+      std::map<std::string, std::string> contents;
+      for (const auto& entry : fs::directory_iterator("."))
+        contents[entry.path().filename().string()] = get(entry.path().string());
+      return contents;
+    };
+    const auto before = files();
+    const kx::testing::ScratchFolder elsewhere;
+    const std::string console = (elsewhere.path() / "console.txt").string();
+    EXPECT_EQ(run_program(console).code, 32) << c.what;
+    EXPECT_TRUE(get(console).ends_with(std::string(c.message) + "Errorlevel 32\n"))
+        << c.what << ": " << get(console);
+    EXPECT_EQ(files(), before) << c.what;
+  }
+}
+
+// A source outside the folder is read when it is a regular file; the
+// bulletins keep their old permission bits and owner, and are never
+// readable by more people than news.txt and KX-News.CFG are.
+TEST_F(InScratchDirectory, BulletinsKeepTheirModeButNeverPublishMoreThanTheSources) {
+  fs::create_directory("private");
+  struct Case {
+    mode_t news, old_asc, asc, ans;
+  };
+  const Case cases[] = {
+      {0644, 0640, 0640, 0644},
+      {0600, 0644, 0600, 0600},
+      {0640, 0606, 0602, 0640},
+      {0444, 0600, 0600, 0644},
+  };
+  ::umask(022);
+  for (const Case& c : cases) {
+    fs::remove("News.Asc");
+    fs::remove("News.Ans");
+    fs::remove("news.txt");
+    put("private/news.txt", kNews);
+    ASSERT_EQ(::chmod("private/news.txt", c.news), 0);
+    fs::create_symlink(fs::absolute("private/news.txt"), "news.txt");
+    put("News.Asc", "old");
+    ASSERT_EQ(::chmod("News.Asc", c.old_asc), 0);
+    ASSERT_EQ(::chown("News.Asc", 1234, 4321), 0);
+    ASSERT_EQ(run_program().code, 0) << std::oct << c.news;
+    struct stat asc, ans;
+    ASSERT_EQ(::stat("News.Asc", &asc), 0);
+    ASSERT_EQ(::stat("News.Ans", &ans), 0);
+    EXPECT_EQ(asc.st_mode & 0777, c.asc) << std::oct << c.news << " " << c.old_asc;
+    EXPECT_EQ(ans.st_mode & 0777, c.ans) << std::oct << c.news;
+    EXPECT_EQ(asc.st_uid, 1234u);
+    EXPECT_EQ(asc.st_gid, 4321u);
+    EXPECT_TRUE(get("News.Asc").starts_with("\x02\x0C\r\n"));
+  }
+  // Nothing but a regular file is a news source, wherever a link leads.
+  for (const char* target : {"/dev/zero", "private"}) {
+    fs::remove("news.txt");
+    fs::create_symlink(target, "news.txt");
+    EXPECT_EQ(run_program().code, 31) << target;
+  }
+}
+
+// A directory of the name in another spelling never hides the file.
+TEST_F(InScratchDirectory, ADirectoryInAnotherSpellingDoesNotHideTheNewsSource) {
+  fs::create_directory("NEWS.TXT");
+  put("News.txt", kNews);
+  EXPECT_EQ(run_program().code, 0);
+  EXPECT_TRUE(get("News.Ans").ends_with("Press [ENTER] to continue\x01\r\n"));
+}
+
+// A run ended by a signal (a closed terminal, Ctrl-C, a kill) leaves the old
+// bulletins and no unfinished file.
+TEST_F(InScratchDirectory, ASignalLeavesTheOldBulletinsAndNoUnfinishedFile) {
+  put("news.txt", many_topics(3000));
+  put("KX-News.CFG", "COLOR=ON\r\n");
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const std::string& left : others_than({"news.txt", "KX-News.CFG"})) fs::remove(left);
+    put("News.Asc", "old asc");
+    put("News.Ans", "old ans");
+    kx::testing::ChildProcess run({KX_NEWS_BINARY});
+    // Wait for the unfinished ASCII bulletin to appear.
+    bool begun = false;
+    for (int i = 0; i < 20000 && !begun; ++i) {
+      begun = !others_than({"news.txt", "KX-News.CFG", "News.Asc", "News.Ans"}).empty();
+      if (!begun) ::usleep(500);
+    }
+    ASSERT_TRUE(begun);
+    run.signal(signal_number);
+    EXPECT_EQ(run.wait_exit(std::chrono::seconds(20)), std::nullopt);
+    EXPECT_EQ(get("News.Asc"), "old asc") << signal_number;
+    EXPECT_EQ(get("News.Ans"), "old ans") << signal_number;
+    EXPECT_EQ(others_than({"news.txt", "KX-News.CFG", "News.Asc", "News.Ans"}),
+              std::vector<std::string>{})
+        << signal_number;
+  }
 }
 
 TEST_F(InScratchDirectory, ADirectoryInPlaceOfTheAnsiBulletin) {
@@ -136,9 +393,48 @@ TEST_F(InScratchDirectory, ADirectoryInPlaceOfTheAnsiBulletin) {
   EXPECT_TRUE(get("News.Asc").ends_with("\x01\r\n"));
 }
 
-TEST_F(InScratchDirectory, AConsoleThatCannotBeWrittenIsNoSuccess) {
+// Only the console failed: the bulletins are complete, and the exit code
+// and standard error say so; 101 would mean a full disk.
+TEST_F(InScratchDirectory, AConsoleThatCannotBeWrittenIsNoSuccessButNoFullDisk) {
+  const Bulletins complete = bulletins_for(kNews, "");
   put("news.txt", kNews);
-  EXPECT_EQ(run_program("/dev/full").code, 101);
+  put("KX-News.CFG", "");
+  using Lost = kx::testing::ChildOptions::LostOutput;
+  struct Case {
+    const char* what;
+    Lost lost;
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"full", Lost::No, "/dev/full", "No space left on device"},
+      {"closed", Lost::Closed, nullptr, "Bad file descriptor"},
+      {"a closed pipe", Lost::BrokenPipe, nullptr, "Broken pipe"},
+  };
+  for (const Case& c : cases) {
+    fs::remove("News.Asc");
+    fs::remove("News.Ans");
+    kx::testing::ChildOptions options;
+    options.lost_output = c.lost;
+    if (c.file) options.output_file = c.file;
+    const Exit exit = run_program(options);
+    EXPECT_EQ(exit.code, 33) << c.what;
+    EXPECT_EQ(exit.errors, std::string("kx-news: the console could not be written (") + c.reason +
+                               "); both bulletins are complete\n")
+        << c.what;
+    EXPECT_EQ(get("News.Asc"), complete.asc) << c.what;
+    EXPECT_EQ(get("News.Ans"), complete.ans) << c.what;
+  }
+  // When the run failed too, its own exit code and last words count.
+  fs::remove("News.Asc");
+  fs::create_directory("News.Asc");
+  kx::testing::ChildOptions options;
+  options.output_file = "/dev/full";
+  const Exit exit = run_program(options);
+  EXPECT_EQ(exit.code, EISDIR);
+  EXPECT_EQ(exit.errors,
+            "kx-news: the console could not be written (No space left on device); the run ended "
+            "with \"Runtime error 021 at creating the ASCII bulletin.\"\n");
 }
 
 TEST_F(InScratchDirectory, MemoryDoesNotGrowWithTheSource) {

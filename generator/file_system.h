@@ -1,6 +1,7 @@
-// The generator's narrow view of files: open for reading, create, and the
-// operations on an open file. Every operation reports the failed call's error
-// number, or 0. The run uses the disk; tests use the in-memory fake.
+// The generator's narrow view of files: open for reading, create a new
+// version of a file, and the operations on an open file. Every operation
+// reports the failed call's error number, or 0. The run uses the disk; tests
+// use the in-memory fake.
 #pragma once
 
 #include <cerrno>
@@ -31,13 +32,18 @@ class InputFile {
   virtual int close() = 0;
 };
 
+// A new version of a file. Until commit() the name keeps what it held
+// before; a file destroyed without commit() is removed, so that a failed run
+// never leaves half a file under the name.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual int write(std::string_view bytes) = 0;
   // Stores whatever is still buffered, so that a failed write shows now.
   virtual int flush() = 0;
-  // Flushes too.
+  // Flushes, makes the bytes reach the disk and puts the file in place of
+  // its name. The file stays open.
+  virtual int commit() = 0;
   virtual int close() = 0;
 };
 
@@ -51,8 +57,11 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual Opened<InputFile> open_for_reading(std::string_view name) = 0;
-  // Creates the file, or empties an existing one.
+  // Begins a new version of name (see OutputFile); a folder of that name
+  // fails as it would for writing.
   virtual Opened<OutputFile> create(std::string_view name) = 0;
+  // Whether both names lead to one existing file, through links as well.
+  virtual bool same_file(std::string_view a, std::string_view b) = 0;
 };
 
 }  // namespace kx::news

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "generator/bulletin_file.h"
@@ -47,6 +48,7 @@ class Run {
       if (auto failure = guard(status_, "opening the news source as UTF-8")) return failure;
     }
     SourceFile source(std::move(opened.file), status_);
+    if (auto shared = source_that_is_a_bulletin()) return stop_on_shared_file(*shared);
     ConsoleProgress progress(console_);
 
     std::unique_ptr<BulletinFile> ascii;
@@ -74,7 +76,32 @@ class Run {
     return say("Errorlevel 31");
   }
 
-  // Creates the bulletin of mode and writes it completely; it stays open.
+  struct SharedFile {
+    std::string_view source;
+    std::string_view bulletin;
+  };
+
+  // Replacing such a bulletin would lose the sysop's text (or settings)
+  // that it stands for.
+  std::optional<SharedFile> source_that_is_a_bulletin() {
+    for (std::string_view source : {kNewsSourceName, kConfigurationFileName}) {
+      for (std::string_view bulletin : {kAsciiBulletinName, kAnsiBulletinName}) {
+        if (files_.same_file(source, bulletin)) return SharedFile{source, bulletin};
+      }
+    }
+    return std::nullopt;
+  }
+
+  Checked stop_on_shared_file(const SharedFile& shared) {
+    exit_code_ = kExitSourceIsBulletin;
+    if (auto failure = say(std::string(shared.source) + " und " + std::string(shared.bulletin) +
+                           " sind dieselbe Datei. Programm wird angehalten."))
+      return failure;
+    return say("Errorlevel " + std::to_string(kExitSourceIsBulletin));
+  }
+
+  // Creates the bulletin of mode, writes it completely and puts it in place
+  // of the old one; it stays open.
   Checked write_bulletin(BulletinMode mode, SourceFile& source, Progress& progress,
                          std::unique_ptr<BulletinFile>& bulletin) {
     const bool ascii = mode == BulletinMode::Ascii;
@@ -86,7 +113,9 @@ class Run {
     bulletin = std::make_unique<BulletinFile>(std::move(created.file), status_);
     if (auto failure = write_bulletin_preamble(mode, *bulletin, status_)) return failure;
     write_topic_pass(mode, source, *bulletin, configuration_.colours, progress);
-    return write_bulletin_footer(mode, *bulletin, status_);
+    if (auto failure = write_bulletin_footer(mode, *bulletin, status_)) return failure;
+    bulletin->commit();
+    return guard(status_, ascii ? "saving the ASCII bulletin" : "saving the ANSI bulletin");
   }
 
   Checked say(std::string_view text) {

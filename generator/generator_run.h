@@ -12,10 +12,15 @@ inline constexpr std::string_view kNewsSourceName = "news.txt";
 inline constexpr std::string_view kAsciiBulletinName = "News.Asc";
 inline constexpr std::string_view kAnsiBulletinName = "News.Ans";
 inline constexpr int kExitNoNewsSource = 31;
+// The news source or the configuration is a bulletin too (a link); nothing
+// was written.
+inline constexpr int kExitSourceIsBulletin = 32;
+// Both bulletins were written, but the console could not be.
+inline constexpr int kExitConsoleFailed = 33;
 
 // Turns "news.txt" of files into "News.Asc" and "News.Ans"; returns the exit
-// code: 0, 31 without a news source, or the error number of a failed file
-// operation.
+// code: 0, 31 without a news source, 32 when a source is a bulletin as well,
+// or the error number of a failed file operation.
 int run_generator(FileSystem& files, Console& console);
 
 }  // namespace kx::news

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,9 @@ TEST(GeneratorRun, FilesAreOpenedRewoundAndClosedInOrder) {
   ASSERT_EQ(run(files).code, 0);
   EXPECT_EQ(files.file_events(),
             (std::vector<std::string>{"open kx-news.cfg", "close kx-news.cfg", "open NEWS.TXT",
-                                      "create News.Asc", "rewind NEWS.TXT", "create news.ans",
-                                      "close news.ans", "close News.Asc", "close NEWS.TXT"}));
+                                      "create News.Asc", "commit News.Asc", "rewind NEWS.TXT",
+                                      "create news.ans", "commit news.ans", "close news.ans",
+                                      "close News.Asc", "close NEWS.TXT"}));
   EXPECT_TRUE(files.contents("news.ans")->starts_with("\x1B[40m"));
 }
 
@@ -229,19 +231,24 @@ TEST(GeneratorRun, CountsGoingUpShowTheSameAsCountsWrittenAfresh) {
   EXPECT_EQ(console.row(6).substr(0, 36), "Schreibe ASCIIFile Zeile :        7 ");
 }
 
-// Every single file operation of a run, made to fail in turn.
+// Every single file operation of a run, made to fail in turn: the run ends
+// with its number, and each bulletin is either the old one or complete.
 TEST(GeneratorRun, AnyFailedOperationEndsTheRunWithItsNumber) {
-  MemoryFileSystem reference;
-  reference.add_file("KX-News.CFG", "COLOR=ON\r\n");
-  reference.add_file("news.txt", kTwoTopics);
-  ASSERT_EQ(run(reference).code, 0);
-  const std::vector<std::string> operations = reference.operations();
+  auto files_with_old_bulletins = [] {
+    auto files = std::make_unique<MemoryFileSystem>();
+    files->add_file("KX-News.CFG", "COLOR=ON\r\n");
+    files->add_file("news.txt", kTwoTopics);
+    files->add_file("News.Asc", "old asc");
+    files->add_file("News.Ans", "old ans");
+    return files;
+  };
+  auto reference = files_with_old_bulletins();
+  ASSERT_EQ(run(*reference).code, 0);
+  const std::vector<std::string> operations = reference->operations();
   for (std::size_t i = 0; i < operations.size(); ++i) {
-    MemoryFileSystem files;
-    files.add_file("KX-News.CFG", "COLOR=ON\r\n");
-    files.add_file("news.txt", kTwoTopics);
-    files.fail_operation(i, EACCES);
-    Outcome outcome = run(files);
+    auto files = files_with_old_bulletins();
+    files->fail_operation(i, EACCES);
+    Outcome outcome = run(*files);
     const std::string& op = operations[i];
     if (op == "open KX-News.CFG") {
       EXPECT_EQ(outcome.code, 0) << op;  // counts as missing: defaults
@@ -252,6 +259,16 @@ TEST(GeneratorRun, AnyFailedOperationEndsTheRunWithItsNumber) {
       EXPECT_NE(outcome.screen.find("Runtime error 013 at "), std::string::npos) << op;
       EXPECT_TRUE(outcome.screen.ends_with(".\n")) << op;
       EXPECT_EQ(outcome.screen.find("Programmende"), std::string::npos) << op;
+    }
+    EXPECT_EQ(files->unfinished_count(), 0u) << op;
+    for (const char* name : {"News.Asc", "News.Ans"}) {
+      const std::string now = files->contents(name).value_or("");
+      EXPECT_TRUE(now.starts_with("old ") || now.ends_with("\x01\r\n"))
+          << i << ": " << op << ": " << name << ": " << now;
+    }
+    // The ASCII bulletin is complete before the ANSI one is begun.
+    if (files->contents("News.Ans") != "old ans") {
+      EXPECT_EQ(files->contents("News.Asc"), reference->contents("News.Asc")) << op;
     }
   }
 }
@@ -269,10 +286,11 @@ TEST(GeneratorRun, AFailureInsideAPassIsReportedAtTheFooter) {
   EXPECT_TRUE(
       outcome.screen.ends_with("Runtime error 005 at writing the footer of the ASCII bulletin.\n"))
       << outcome.screen;
-  // Nothing after the failure reached a file, and nothing was cleaned up.
+  // Nothing after the failure reached a file, and the half bulletin is gone.
   EXPECT_EQ(files.operations().size(), 9u);
   EXPECT_FALSE(files.contents("News.Ans"));
-  EXPECT_TRUE(files.contents("News.Asc")->starts_with("\x02\x0C\r\n"));
+  EXPECT_FALSE(files.contents("News.Asc"));
+  EXPECT_EQ(files.unfinished_count(), 0u);
 }
 
 TEST(GeneratorRun, WhenTheAnsiBulletinCannotBeCreatedTheAsciiOneIsComplete) {
@@ -286,6 +304,35 @@ TEST(GeneratorRun, WhenTheAnsiBulletinCannotBeCreatedTheAsciiOneIsComplete) {
   EXPECT_EQ(outcome.code, EISDIR);
   EXPECT_TRUE(outcome.screen.ends_with("Runtime error 021 at creating the ANSI bulletin.\n"));
   EXPECT_EQ(files.contents("News.Asc"), good.contents("News.Asc"));
+}
+
+TEST(GeneratorRun, ASourceThatIsABulletinStopsTheRunBeforeAnythingIsWritten) {
+  struct Case {
+    const char* news;
+    const char* source;
+    const char* bulletin;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"news.txt", "news.txt", "News.Asc", "news.txt und News.Asc sind dieselbe Datei."},
+      {"NEWS.TXT", "NEWS.TXT", "news.ans", "news.txt und News.Ans sind dieselbe Datei."},
+      {"news.txt", "KX-News.CFG", "News.Ans", "KX-News.CFG und News.Ans sind dieselbe Datei."},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.add_file("KX-News.CFG", "");
+    files.add_file(c.news, kTwoTopics);
+    files.add_file(c.bulletin, "old");
+    files.link(c.source, c.bulletin);
+    Outcome outcome = run(files);
+    EXPECT_EQ(outcome.code, 32) << c.message;
+    EXPECT_EQ(outcome.screen,
+              rows({"KX-NEWS version 1.50", std::string(c.message) + " Programm wird angehalten.",
+                    "Errorlevel 32"}));
+    EXPECT_EQ(files.contents(c.bulletin), "old");
+    for (const std::string& op : files.operations())
+      EXPECT_FALSE(op.starts_with("create")) << c.message << ": " << op;
+  }
 }
 
 }  // namespace

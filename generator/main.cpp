@@ -2,7 +2,12 @@
 // "News.Asc" and "News.Ans".
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "common/descriptor.h"
@@ -17,10 +22,23 @@ namespace {
 // Help and version touch no file; a text that cannot be written is no success.
 int answer(std::string_view text) { return kx::write_all(STDOUT_FILENO, text) == 0 ? 0 : 1; }
 
+// The console's last words, for a console that could not show them.
+std::string last_line(const kx::news::Console& console) {
+  const std::string text = console.text();
+  const std::size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return "";
+  const std::size_t newline = text.rfind('\n', end);
+  const std::size_t begin = newline == std::string::npos ? 0 : newline + 1;
+  return text.substr(begin, end + 1 - begin);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace kx::news;
+  kx::reserve_standard_descriptors();
+  // A console pipe that closes is a failed write, not the end of the run.
+  std::signal(SIGPIPE, SIG_IGN);
   switch (parse_command_line({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)})) {
     case Request::Help:
       return answer(usage_text());
@@ -29,11 +47,19 @@ int main(int argc, char** argv) {
     case Request::Run:
       break;
   }
+  remove_unfinished_files_on_signals();
   ConsoleOutput output = make_console_output(STDOUT_FILENO);
   Console console(output.rows, output.observer);
   DiskFileSystem files;
-  int code = run_generator(files, console);
-  int print_error = output.printer->finish(console);
-  // A console that could not be written is never reported as success.
-  return code == 0 ? print_error : code;
+  const int code = run_generator(files, console);
+  const int print_error = output.printer->finish(console);
+  if (print_error == 0) return code;
+  // A console that could not be written is never reported as success, nor
+  // taken for a failed bulletin.
+  const int system_error = print_error == kDiskFull ? ENOSPC : print_error;
+  const std::string outcome = code == 0 ? "both bulletins are complete"
+                                        : "the run ended with \"" + last_line(console) + "\"";
+  std::fprintf(stderr, "kx-news: the console could not be written (%s); %s\n",
+               std::strerror(system_error), outcome.c_str());
+  return code == 0 ? kExitConsoleFailed : code;
 }

@@ -28,6 +28,12 @@ class CallerTerminal {
   // True once nobody sees the output any more (a hung-up line, a screen that
   // went away): displays stop early then.
   virtual bool caller_gone() const { return false; }
+
+  // 0 while everything written reached the caller; otherwise the error
+  // number of the write that lost the caller's screen. From then on nothing
+  // reaches the caller, and read_key() returns nothing: a caller who cannot
+  // see is gone.
+  virtual int write_error() const = 0;
 };
 
 }  // namespace kx::host

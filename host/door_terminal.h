@@ -44,6 +44,9 @@ class DoorTerminal final : public CallerTerminal {
   // Keys arrive one by one from a BBS line.
   void drop_rest_of_line() override {}
   bool caller_gone() const override { return end_ != LineEnd::Open; }
+  // A caller who hangs up ends a door as the BBS expects; end() and
+  // end_text() say how the line ended, for the log.
+  int write_error() const override { return 0; }
 
   LineEnd end() const { return end_; }
   // For the log: "ended normally", "caller hung up (SIGHUP)" and the like.

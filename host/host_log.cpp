@@ -1,6 +1,7 @@
 #include "host/host_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,9 +27,17 @@ std::string format_log_line(std::time_t when, int level, std::string_view messag
 
 bool HostLog::append(int level, std::string_view message) {
   const std::string line = format_log_line(std::time(nullptr), level, message);
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Without O_NONBLOCK a FIFO that nobody reads would hold the host here.
+  const int fd =
+      ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) {
-    last_error_ = std::strerror(errno);
+    last_error_ = errno == ENXIO ? "not a regular file" : std::strerror(errno);
+    return false;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    last_error_ = "not a regular file";
+    ::close(fd);
     return false;
   }
   // One write per line keeps lines whole when several runs share the log.

@@ -17,7 +17,8 @@ class HostLog {
   explicit HostLog(std::string path) : path_(std::move(path)) {}
 
   // Appends one line stamped with the current time; false, with the reason
-  // kept in last_error(), when the file could not take it.
+  // kept in last_error(), when the file could not take it. Only a regular
+  // file is a log: a FIFO, a device or a folder is refused at once.
   bool append(int level, std::string_view message);
 
   const std::string& path() const { return path_; }

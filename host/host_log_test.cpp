@@ -1,6 +1,9 @@
 #include "host/host_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -39,6 +42,23 @@ TEST(HostLog, AppendsLinesAndSaysWhenItCannot) {
   EXPECT_FALSE(into_folder.append(0, "lost"));
   HostLog full_device("/dev/full");
   EXPECT_FALSE(full_device.append(0, "lost"));
+  EXPECT_EQ(full_device.last_error(), "not a regular file");
+}
+
+TEST(HostLog, AFifoIsRefusedAtOnceWithOrWithoutAReader) {
+  ScratchFolder folder;
+  const std::string fifo = folder.folder() + "pex-host.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  HostLog log(fifo);
+  EXPECT_FALSE(log.append(0, "lost"));
+  EXPECT_EQ(log.last_error(), "not a regular file");
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(log.append(0, "lost"));
+  EXPECT_EQ(log.last_error(), "not a regular file");
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);
+  ::close(reader);
 }
 
 }  // namespace

@@ -264,8 +264,9 @@ In door mode nothing is written to standard error; messages for the sysop
 go to the log.
 
 Exit status: 0 when the module ran, 1 when it failed (it refused the
-interface version, returned another result, its log line was lost, or the
-snapshot could not be written), 2 when it could not be started.
+interface version, returned another result, its log line was lost, the
+snapshot could not be written, a display file could not be read, or the
+screen could not be written), 2 when it could not be started.
 )";
 }
 

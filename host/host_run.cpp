@@ -102,6 +102,20 @@ int run_host(const HostOptions& options, const UserSource& users, CallerTerminal
     errors << "pex-host: module " << options.module << " called the host "
            << session.calls_after_exit() << " time(s) after exit; the calls were ignored\n";
   }
+  // The caller saw nothing, or not what the module showed: no success.
+  auto failed = [&](const std::string& message) {
+    errors << "pex-host: " << message << '\n';
+    status = kExitModuleFailed;
+  };
+  if (session.display_failures() > 0) failed(session.display_error());
+  if (const int error = terminal.write_error()) {
+    const std::string message =
+        std::string("the caller's screen could not be written: ") + std::strerror(error);
+    failed(message);
+    if (!log.append(0, "pex-host: " + message)) {
+      failed("this line could not be written to the log " + log.path() + ": " + log.last_error());
+    }
+  }
   if (session.lost_log_lines() > 0) {
     errors << "pex-host: " << session.lost_log_lines()
            << " line(s) could not be written to the log " << session.log_path() << ": "

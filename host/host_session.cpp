@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <functional>
 #include <vector>
+#include <cstring>
 
 #include "common/descriptor.h"
 #include "common/dos_name.h"
@@ -99,35 +100,42 @@ int HostSession::show_file(std::string_view name) {
   conduct_.showed_file = true;
   if (!is_plain_display_name(name)) return kNotShown;
   const std::string base(name);
-  std::optional<DosEntry> found;
-  if (!ascii_) found = find_dos_entry(textfile_dir_, base + ".ans", DosMatch::RegularFile);
-  if (!found) found = find_dos_entry(textfile_dir_, base + ".asc", DosMatch::RegularFile);
-  if (!found) return kNotShown;
-  return show_display_file(found->path);
+  std::optional<DosEntry> unusable;
+  for (const char* extension : {".ans", ".asc"}) {
+    if (ascii_ && std::string_view(extension) == ".ans") continue;
+    if (auto found = find_dos_entry(textfile_dir_, base + extension, DosMatch::RegularFile))
+      return show_display_file(found->path);
+    if (!unusable) unusable = find_dos_entry(textfile_dir_, base + extension, DosMatch::AnyEntry);
+  }
+  if (unusable) return display_failed(unusable->path, "not a regular file");
+  return kNotShown;
 }
 
 int HostSession::show_display_file(const std::string& path) {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.valid()) return display_failed(path, std::strerror(errno));
   struct stat info;
-  if (!file.valid() || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kNotShown;
+  if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    return display_failed(path, "not a regular file");
   screen_.start_display();
   if (new_topics_) {
     std::string extension = path.substr(path.size() - std::min<std::size_t>(path.size(), 4));
     for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (const auto shown = show_new_topics(file.get(), info.st_mtime, extension == ".ans")) {
+    if (const auto shown = show_new_topics(file.get(), path, info.st_mtime, extension == ".ans")) {
       return *shown;
     }
   }
-  return show_whole(file.get());
+  return show_whole(file.get(), path);
 }
 
-int HostSession::show_whole(int fd) {
+int HostSession::show_whole(int fd, const std::string& path) {
   const bool read =
       read_pieces(fd, [this](std::string_view bytes) { return screen_.show_display_bytes(bytes); });
-  return read ? 0 : kNotShown;
+  return read ? 0 : display_failed(path, std::strerror(errno));
 }
 
-std::optional<int> HostSession::show_new_topics(int fd, std::time_t written, bool ansi) {
+std::optional<int> HostSession::show_new_topics(int fd, const std::string& path,
+                                                std::time_t written, bool ansi) {
   // First the topics' digests, then the choice, then the file again.
   std::vector<TopicDigester> digesters;
   BulletinSplitter finder(
@@ -140,7 +148,7 @@ std::optional<int> HostSession::show_new_topics(int fd, std::time_t written, boo
         finder.feed(bytes);
         return true;
       })) {
-    return kNotShown;
+    return display_failed(path, std::strerror(errno));
   }
   finder.finish();
   if (digesters.empty()) return std::nullopt;
@@ -188,12 +196,19 @@ std::optional<int> HostSession::show_new_topics(int fd, std::time_t written, boo
   });
   if (going) shower.finish();
   screen_.offer_whole_display(false);
-  if (!read) return kNotShown;
+  if (!read) return display_failed(path, std::strerror(errno));
   if (screen_.whole_display_wanted()) {
     screen_.start_display();
-    return show_whole(fd);
+    return show_whole(fd, path);
   }
   return 0;
+}
+
+int HostSession::display_failed(const std::string& path, std::string_view reason) {
+  ++display_failures_;
+  display_error_ = "display file " + path + " could not be read: " + std::string(reason);
+  if (!log_.append(0, "pex-host: " + display_error_)) ++lost_log_lines_;
+  return kNotShown;
 }
 
 bool HostSession::ask_yes_no(bool default_yes) {

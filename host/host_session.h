@@ -51,7 +51,10 @@ class HostSession {
   void log(int level, std::string_view message);
   // Shows name.ans (or name.asc for an ASCII caller, or when only that
   // exists) from the text-file folder: 0 when shown, kNotShown when there is
-  // no such file or name is no plain file name.
+  // no such file or name is no plain file name. A display file that exists
+  // but cannot be read (a folder or a FIFO of that name, a failed read) is
+  // not shown either, and counts as a failure of the run: it is logged and
+  // kept in display_error().
   int show_file(std::string_view name);
   bool ask_yes_no(bool default_yes);
   // Ends the run: every later call is ignored and counted.
@@ -71,15 +74,20 @@ class HostSession {
   int lost_log_lines() const { return lost_log_lines_; }
   const std::string& log_error() const { return log_.last_error(); }
   const std::string& log_path() const { return log_.path(); }
+  // Display files that could not be shown, and why the last one was not.
+  int display_failures() const { return display_failures_; }
+  const std::string& display_error() const { return display_error_; }
 
  private:
   // False, counting the call, once the run has ended.
   bool accepting();
   int show_display_file(const std::string& path);
-  // Shows the file from its start; kNotShown when it cannot be read.
-  int show_whole(int fd);
+  // Shows the file from its start.
+  int show_whole(int fd, const std::string& path);
   // Nothing when the whole file is to be shown instead.
-  std::optional<int> show_new_topics(int fd, std::time_t written, bool ansi);
+  std::optional<int> show_new_topics(int fd, const std::string& path, std::time_t written,
+                                     bool ansi);
+  int display_failed(const std::string& path, std::string_view reason);
 
   CallerScreen& screen_;
   HostLog& log_;
@@ -90,6 +98,8 @@ class HostSession {
   SessionConduct conduct_;
   int calls_after_exit_ = 0;
   int lost_log_lines_ = 0;
+  int display_failures_ = 0;
+  std::string display_error_;
 };
 
 // True when name may be shown from the text-file folder: not empty, no

@@ -1,10 +1,13 @@
 #include "host/host_session.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "host/testing/scripted_terminal.h"
 #include "pex/pex.h"
@@ -105,6 +108,53 @@ TEST(HostSessionShowFile, PicksTheVariantForTheCaller) {
     EXPECT_EQ(fixture.session.show_file("News"), c.result) << c.ans << c.asc << c.ascii;
     EXPECT_EQ(fixture.terminal.screen(), c.shown) << c.ans << c.asc << c.ascii;
   }
+}
+
+// The caller would see nothing: the run must not count as a success.
+TEST(HostSessionShowFile, ADisplayFileThatCannotBeReadIsAFailure) {
+  struct Case {
+    const char* what;
+    std::function<void(const SessionFixture&)> make;
+    bool ascii;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a folder",
+       [](const SessionFixture& f) { std::filesystem::create_directory(f.file("News.Ans")); },
+       false, "News.Ans could not be read: not a regular file"},
+      {"a folder for an ASCII caller beside the ANSI file",
+       [](const SessionFixture& f) {
+         std::filesystem::create_directory(f.file("NEWS.ASC"));
+         kx::testing::write_file(f.file("News.Ans"), "ANSI");
+       },
+       true, "NEWS.ASC could not be read: not a regular file"},
+      {"a FIFO", [](const SessionFixture& f) { ::mkfifo(f.file("News.asc").c_str(), 0600); }, false,
+       "News.asc could not be read: not a regular file"},
+      {"a file whose reading fails",
+       [](const SessionFixture& f) {
+         std::filesystem::create_symlink("/proc/self/mem", f.file("News.Ans"));
+       },
+       false, "News.Ans could not be read: Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SessionFixture fixture("", c.ascii);
+    c.make(fixture);
+    EXPECT_EQ(fixture.session.show_file("News"), kNotShown) << c.what;
+    EXPECT_EQ(fixture.session.display_failures(), 1) << c.what;
+    EXPECT_TRUE(fixture.session.display_error().ends_with(c.reason))
+        << c.what << ": " << fixture.session.display_error();
+    EXPECT_NE(kx::testing::read_file(fixture.parent.path() / "pex-host.log")
+                  .find("[0] pex-host: display file " + fixture.textfiles()),
+              std::string::npos)
+        << c.what;
+  }
+  // An ANSI caller still gets the ASCII variant beside an unusable one.
+  SessionFixture fixture;
+  std::filesystem::create_directory(fixture.file("News.Ans"));
+  kx::testing::write_file(fixture.file("News.Asc"), "ASCII");
+  EXPECT_EQ(fixture.session.show_file("News"), 0);
+  EXPECT_EQ(fixture.terminal.screen(), "ASCII");
+  EXPECT_EQ(fixture.session.display_failures(), 0);
 }
 
 TEST(HostSessionShowFile, ShowsTheFileThroughTheDisplayConventions) {

@@ -13,6 +13,9 @@ namespace kx::host {
 // find_first does. Nothing when the file or the key is missing.
 std::optional<std::string> read_ini_key(std::string_view path, std::string_view key);
 
+// The same rules for the text of an INI file, read as the file would be.
+std::optional<std::string> find_ini_value(std::string_view text, std::string_view key);
+
 // Copies value into destination, which holds limit + 1 bytes: at most limit
 // characters, then a NUL. A negative limit or a null destination writes
 // nothing.

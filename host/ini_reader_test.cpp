@@ -39,6 +39,28 @@ TEST(ReadIniKey, ReadsKeysOutsideSections) {
   for (const Case& c : cases) EXPECT_EQ(read_ini_key(path, c.key), c.value) << c.key;
 }
 
+// The text reader is what the fuzz target drives; the file gives the same.
+TEST(FindIniValue, ReadsATextAsTheFileWouldBeRead) {
+  const std::string long_line = "Long = " + std::string(600, 'x') + "\nAfter = yes\n";
+  const std::string texts[] = {
+      std::string(kSettings),
+      long_line,
+      "DisplayFile = News",
+      std::string("Display\0File = Nul\nFragen = ASK\n", 30),
+      "\xEF\xBB\xBF"
+      "DisplayFile = mit BOM\r\n",
+      "  DisplayFile = eingerueckt\n[unclosed\nFragen=x\n",
+  };
+  ScratchFolder folder;
+  for (const std::string& text : texts) {
+    const std::string path = folder.write("kx-ndh.ini", text).string();
+    for (const char* key : {"DisplayFile", "Fragen", "Long", "After", "Empty", "Display"}) {
+      EXPECT_EQ(find_ini_value(text, key), read_ini_key(path, key)) << key << " in " << text;
+    }
+  }
+  EXPECT_EQ(find_ini_value(kSettings, "displayfile"), "News");
+}
+
 TEST(ReadIniKey, FindsTheFileWhateverItsLetterCaseAndNothingWithoutIt) {
   ScratchFolder folder;
   folder.write("KX-NDH.INI", "DisplayFile=News\n");

@@ -186,6 +186,33 @@ TEST(KxNdThroughPexHost, MissingBulletinShowsTheFailureScreenAndLogsIt) {
       << folders.log();
 }
 
+// The greeting row shows a name with control bytes as '?', one column each,
+// so that neither the terminal nor the frame takes them.
+TEST(KxNdThroughPexHost, ANameWithControlBytesShowsPlaceholders) {
+  BbsFolders folders;
+  const std::string name = "\x1B]52;c;SGk=\x07Max\x0C\t";
+  const Finished run = run_to_end(folders.command(kBefore, {"News"}, {"--user", name}), "\n\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find(greeting_row("?]52;c;SGk=?Max??")), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\x1B]"), std::string::npos);
+}
+
+// The plug-in found the bulletin, but what the host should show cannot be
+// read: the caller saw the title screen only, so the run failed.
+TEST(KxNdThroughPexHost, ABulletinThatCannotBeShownFailsTheRun) {
+  BbsFolders folders;
+  std::filesystem::remove(folders.root.path() / "text" / "News.Asc");
+  std::filesystem::create_directory(folders.root.path() / "text" / "News.Asc");
+  const Finished run = run_to_end(folders.command(kBefore, {"News"}, {"--ascii"}), "\n\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("Weiter mit <Enter>"), std::string::npos);
+  EXPECT_EQ(run.output.find("KX-TEST"), std::string::npos);
+  const std::string message =
+      "pex-host: display file " + folders.text() + "News.Asc could not be read: not a regular file";
+  EXPECT_NE(run.errors.find(message), std::string::npos) << run.errors;
+  EXPECT_NE(folders.log().find(message), std::string::npos) << folders.log();
+}
+
 TEST(KxNdThroughPexHost, WithoutArgumentsTakesTheSettingsFileOrSaysItIsMissing) {
   BbsFolders folders;
   const Finished missing = run_to_end(folders.command(kAfter, {}), "");

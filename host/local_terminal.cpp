@@ -1,5 +1,6 @@
 #include "host/local_terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -33,6 +34,12 @@ bool wait_ready(int fd, short events) {
 
 LocalTerminal::LocalTerminal(int input_fd, int output_fd, const Cp437ToUtf8* converter)
     : input_fd_(input_fd), output_fd_(output_fd), converter_(converter) {
+  const int access = fcntl(output_fd_, F_GETFL);
+  if (access < 0) {
+    write_error_ = errno;
+  } else if ((access & O_ACCMODE) == O_RDONLY) {
+    write_error_ = EBADF;  // a closed standard output, held by /dev/null
+  }
   struct termios mode;
   if (g_restore_fd >= 0 || !isatty(input_fd_) || tcgetattr(input_fd_, &mode) != 0) return;
   g_saved_mode = mode;
@@ -64,7 +71,7 @@ void LocalTerminal::write(std::string_view cp437) {
 }
 
 void LocalTerminal::write_bytes(std::string_view bytes) {
-  while (!output_gone_ && !bytes.empty()) {
+  while (write_error_ == 0 && !bytes.empty()) {
     ssize_t written = ::write(output_fd_, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -74,14 +81,15 @@ void LocalTerminal::write_bytes(std::string_view bytes) {
                wait_ready(output_fd_, POLLOUT)) {
       continue;
     } else {
-      // The screen has gone (a closed pipe, a hung-up line): the rest of the
-      // run goes unseen.
-      output_gone_ = true;
+      // The screen has gone (a closed pipe, a full file, a hung-up line):
+      // the rest of the run goes unseen.
+      write_error_ = written < 0 ? errno : ENOSPC;
     }
   }
 }
 
 std::optional<char> LocalTerminal::read_key() {
+  if (write_error_ != 0) return std::nullopt;
   while (skip_line_) {
     skip_line_ = false;
     while (auto key = next_key()) {

@@ -17,7 +17,9 @@ class LocalTerminal final : public CallerTerminal {
   // The descriptors are borrowed. Without a converter the bytes reach the
   // screen as they are (a terminal that is not UTF-8). When input_fd is a
   // terminal it is switched to single keys without echo for the object's
-  // life, and switched back on SIGINT, SIGTERM and SIGHUP as well.
+  // life, and switched back on SIGINT, SIGTERM and SIGHUP as well. An
+  // output_fd that cannot be written (closed) loses the screen from the
+  // start.
   LocalTerminal(int input_fd, int output_fd, const Cp437ToUtf8* converter);
   ~LocalTerminal() override;
   LocalTerminal(const LocalTerminal&) = delete;
@@ -26,7 +28,8 @@ class LocalTerminal final : public CallerTerminal {
   void write(std::string_view cp437) override;
   std::optional<char> read_key() override;
   void drop_rest_of_line() override;
-  bool caller_gone() const override { return output_gone_; }
+  bool caller_gone() const override { return write_error_ != 0; }
+  int write_error() const override { return write_error_; }
 
   bool single_keys() const { return single_keys_; }
 
@@ -39,7 +42,7 @@ class LocalTerminal final : public CallerTerminal {
   const Cp437ToUtf8* converter_;
   bool single_keys_ = false;
   bool input_gone_ = false;
-  bool output_gone_ = false;
+  int write_error_ = 0;
   bool after_carriage_return_ = false;
   bool skip_line_ = false;
 };

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 
+#include "common/descriptor.h"
 #include "common/version.h"
 #include "host/cp437.h"
 #include "host/door_run.h"
@@ -20,6 +21,9 @@
 
 int main(int argc, char** argv) {
   using namespace kx::host;
+  // A closed standard output must stay a screen that cannot be written, not
+  // become the log or a display file.
+  kx::reserve_standard_descriptors();
   std::setlocale(LC_CTYPE, "");
   // A screen or line that goes away ends the output, not the host.
   std::signal(SIGPIPE, SIG_IGN);

@@ -1,6 +1,7 @@
 #include "host/module_loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,21 @@
 #include <cstring>
 
 namespace kx::host {
+
+namespace {
+
+// Calling a data object of the entry's name would crash the host; the
+// module's symbol table says what the name is.
+bool is_function(void* symbol) {
+  Dl_info info;
+  void* found = nullptr;
+  if (dladdr1(symbol, &info, &found, RTLD_DL_SYMENT) == 0 || found == nullptr) return false;
+  const auto* entry = static_cast<const ElfW(Sym)*>(found);
+  const unsigned type = ELF64_ST_TYPE(entry->st_info);
+  return type == STT_FUNC || type == STT_GNU_IFUNC;
+}
+
+}  // namespace
 
 std::string installed_plugin_folder() {
   char program[PATH_MAX];
@@ -47,6 +63,10 @@ Result<LoadedModule> LoadedModule::load(const std::string& path) {
   if (symbol == nullptr) {
     dlclose(handle);
     return Failure{"module " + path + " has no entry " PEX_MAIN_SYMBOL};
+  }
+  if (!is_function(symbol)) {
+    dlclose(handle);
+    return Failure{"module " + path + ": " PEX_MAIN_SYMBOL " is not a function"};
   }
   return LoadedModule(handle, std::bit_cast<PexMainFunction>(symbol));
 }

@@ -25,6 +25,7 @@ TEST(LoadedModule, SaysWhyAModuleCannotRun) {
       {folder.folder(), "not a file"},
       {folder.folder() + "broken.so", "broken.so"},
       {PEX_NO_ENTRY_MODULE, "has no entry pex_main"},
+      {PEX_DATA_ENTRY_MODULE, "pex_main is not a function"},
       // A bare name is a file here, never a library from the search path.
       {"libm.so.6", "No such file"},
   };

@@ -1,5 +1,6 @@
 // pex-host as a sysop runs it, with the probe module and a caller on pipes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -143,6 +144,75 @@ TEST(PexHost, LostLogLineFailsTheRun) {
   EXPECT_NE(run.errors.find("could not be written to the log"), std::string::npos) << run.errors;
 }
 
+// Today's terminals take ESC ] 52 as "set the clipboard", 0x0C as a clear
+// screen, 0x01 to 0x07 as colours for this host: a name shows them as '?'.
+TEST(PexHost, ControlBytesInTheCallersNameNeverReachTheTerminal) {
+  ProbeFolders folders;
+  const std::string name = "\x1B]52;c;ZWNobyBoaQ==\x07\x0C\tMax\x01\x7F";
+  const Finished run = run_to_end(folders.command({"--user", name, PEX_PROBE_MODULE, "records"}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("user: [?]52;c;ZWNobyBoaQ==???Max??]"), std::string::npos)
+      << run.output;
+  for (char control : {'\x1B', '\x07', '\x0C', '\t', '\x01', '\x7F'})
+    EXPECT_EQ(run.output.find(control), std::string::npos) << int(control);
+}
+
+TEST(PexHost, ALogThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  ProbeFolders folders;
+  const std::string fifo = folders.sys() + "/pex-host.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const Finished run =
+      run_to_end(folders.command({PEX_PROBE_MODULE, "all", "probe.dat", "show"}), "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("could not be written to the log " + fifo + ": not a regular file"),
+            std::string::npos)
+      << run.errors;
+}
+
+// Standard output full, closed or a pipe nobody reads: the caller saw
+// nothing, and standard error and the log say so.
+TEST(PexHost, ACallerWhoSawNothingIsNoSuccess) {
+  using Lost = kx::testing::ChildOptions::LostOutput;
+  struct Case {
+    Lost lost;
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {Lost::No, "/dev/full", "No space left on device"},
+      {Lost::Closed, nullptr, "Bad file descriptor"},
+      {Lost::BrokenPipe, nullptr, "Broken pipe"},
+  };
+  for (const Case& c : cases) {
+    ProbeFolders folders;
+    kx::testing::ChildOptions options;
+    options.lost_output = c.lost;
+    if (c.file) options.output_file = c.file;
+    const Finished run =
+        run_to_end(folders.command({PEX_PROBE_MODULE, "all", "probe.dat", "show"}), "\n", options);
+    const std::string message =
+        std::string("pex-host: the caller's screen could not be written: ") + c.reason;
+    EXPECT_EQ(run.status, 1) << c.reason;
+    EXPECT_NE(run.errors.find(message + "\n"), std::string::npos) << run.errors;
+    EXPECT_NE(kx::testing::read_file(folders.log()).find("[0] " + message + "\n"),
+              std::string::npos)
+        << c.reason;
+  }
+}
+
+TEST(PexHost, ADisplayFileThatCannotBeReadFailsTheRun) {
+  ProbeFolders folders;
+  std::filesystem::create_directory(folders.root.path() / "text" / "Gone.Ans");
+  const Finished run =
+      run_to_end(folders.command({PEX_PROBE_MODULE, "all", "probe.dat", "gone"}), "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("show: r=1"), std::string::npos) << run.output;
+  const std::string message = "pex-host: display file " + folders.text() +
+                              "/Gone.Ans could not be read: not a regular file";
+  EXPECT_NE(run.errors.find(message + "\n"), std::string::npos) << run.errors;
+  EXPECT_NE(kx::testing::read_file(folders.log()).find(message), std::string::npos);
+}
+
 TEST(PexHost, RefusesToStartWithAClearMessageAndShowsTheCallerNothing) {
   ProbeFolders folders;
   const std::vector<std::vector<std::string>> cases = {
@@ -153,6 +223,7 @@ TEST(PexHost, RefusesToStartWithAClearMessageAndShowsTheCallerNothing) {
       {PEX_HOST_BINARY, "--user", std::string(36, 'x'), PEX_PROBE_MODULE},
       folders.command({folders.root.folder() + "missing.so"}),
       folders.command({PEX_NO_ENTRY_MODULE}),
+      folders.command({PEX_DATA_ENTRY_MODULE}),
       {PEX_HOST_BINARY, "--textfiles", folders.root.folder() + "missing", PEX_PROBE_MODULE},
       {PEX_HOST_BINARY, "--system", folders.root.folder() + "text/Probe.Dat", PEX_PROBE_MODULE},
   };

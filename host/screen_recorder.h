@@ -23,6 +23,8 @@ class ScreenRecorder final : public CallerTerminal {
   void write(std::string_view cp437) override;
   std::optional<char> read_key() override;
   void drop_rest_of_line() override;
+  // A kept screen cannot fail; a shown one can.
+  int write_error() const override { return shown_ != nullptr ? shown_->write_error() : 0; }
 
   // Bytes that draw the screen as it stands: the colours in force where the
   // kept bytes begin, then the kept bytes; nothing for an empty screen.

@@ -15,16 +15,17 @@ HostSession* g_active = nullptr;
 // Longest path, INI key and display-file name read from a module.
 constexpr std::size_t kMaxPathLength = 4096;
 
-std::string format_values(const char* format, va_list values) {
-  return format_host_text(bounded_text(format, kMaxFormatLength),
-                          [&values]() { return va_arg(values, const char*); });
+std::string format_values(const char* format, va_list values, ValueControls controls) {
+  return format_host_text(
+      bounded_text(format, kMaxFormatLength), [&values]() { return va_arg(values, const char*); },
+      controls);
 }
 
 void service_print(const char* format, ...) {
   if (g_active == nullptr || format == nullptr) return;
   va_list values;
   va_start(values, format);
-  std::string text = format_values(format, values);
+  std::string text = format_values(format, values, ValueControls::Replaced);
   va_end(values);
   g_active->print(text);
 }
@@ -51,7 +52,7 @@ void service_log(int level, const char* format, ...) {
   if (g_active == nullptr || format == nullptr) return;
   va_list values;
   va_start(values, format);
-  std::string text = format_values(format, values);
+  std::string text = format_values(format, values, ValueControls::Kept);
   va_end(values);
   g_active->log(level, text);
 }

@@ -9,6 +9,11 @@ namespace {
 constexpr std::string_view kPaddedField = "%-36s";
 constexpr std::size_t kPaddedWidth = 36;
 
+bool is_control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
 }  // namespace
 
 std::string_view bounded_text(const char* text, std::size_t limit) {
@@ -17,15 +22,22 @@ std::string_view bounded_text(const char* text, std::size_t limit) {
 }
 
 std::string format_host_text(std::string_view format,
-                             const std::function<const char*()>& next_value) {
+                             const std::function<const char*()>& next_value,
+                             ValueControls controls) {
   std::string out;
   auto append = [&out](std::string_view piece) {
     out.append(piece.substr(0, kMaxFormattedLength - out.size()));
   };
-  auto value = [&next_value]() -> std::string_view {
+  std::string shown;
+  auto value = [&next_value, &shown, controls]() -> std::string_view {
     const char* text = next_value();
     if (text == nullptr) return "(null)";
-    return bounded_text(text, kMaxValueLength);
+    if (controls == ValueControls::Kept) return bounded_text(text, kMaxValueLength);
+    shown = bounded_text(text, kMaxValueLength);
+    for (char& c : shown) {
+      if (is_control(c)) c = kControlPlaceholder;
+    }
+    return shown;
   };
   std::size_t i = 0;
   while (i < format.size() && out.size() < kMaxFormattedLength) {

@@ -47,6 +47,40 @@ TEST(FormatHostText, FillsTextFields) {
   }
 }
 
+// A value never brings its own commands to the caller's terminal: a
+// clipboard or title sequence, a clear screen, a pause, a colour change, a
+// tab; the padding still counts one column for each.
+TEST(FormatHostText, ControlBytesOfValuesBecomeOneVisibleColumn) {
+  struct Case {
+    std::string value;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\x1B]52;c;aGFjaw==\x1B\\", "?]52;c;aGFjaw==?\\"},
+      {"Max\x0CMustermann", "Max?Mustermann"},
+      {"Tab\tEnter", "Tab?Enter"},
+      {"\x01\x02\x03\x04\x05\x06\x07", "???????"},
+      {"Zeile\n\rzwei\x7F", "Zeile??zwei?"},
+      {"J\x81rgen \xC4\xDB ~", "J\x81rgen \xC4\xDB ~"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format("[%s]", {c.value.c_str()}).text, "[" + c.shown + "]") << c.shown;
+    const std::string padded = format("\x07%-36s\x01", {c.value.c_str()}).text;
+    EXPECT_EQ(padded, "\x07" + c.shown + std::string(36 - c.shown.size(), ' ') + "\x01");
+  }
+  // For the log, which blanks them itself.
+  const std::string kept = format_host_text(
+      "[%s]",
+      [] {
+        return "a\x1B"
+               "b";
+      },
+      ValueControls::Kept);
+  EXPECT_EQ(kept,
+            "[a\x1B"
+            "b]");
+}
+
 TEST(FormatHostText, OtherConversionsStandForThemselvesAndTakeNoValue) {
   const Formatted out = format("%d %x %n %p %-5s %36s %-36d %", {"unused"});
   EXPECT_EQ(out.text, "%d %x %n %p %-5s %36s %-36d %");

@@ -79,10 +79,19 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command, const ChildO
   for (const auto& [fd, number] : options.inherited) {
     posix_spawn_file_actions_adddup2(&actions, fd, number);
   }
-  if (options.output_file && !own_line) {
+  if (own_line) {
+    // Standard output is the line itself.
+  } else if (options.lost_output == ChildOptions::LostOutput::Closed) {
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  } else if (options.lost_output == ChildOptions::LostOutput::BrokenPipe) {
+    // Closed before the child starts, so that its first write fails.
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+  } else if (options.output_file) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.output_file->c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  } else if (!own_line) {
+  } else {
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
   }
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);

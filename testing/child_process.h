@@ -26,6 +26,9 @@ struct ChildOptions {
   // Descriptors handed on: the test's descriptor, and its number in the
   // child.
   std::vector<std::pair<int, int>> inherited;
+  // Or nowhere: closed, or a pipe that nobody reads any more.
+  enum class LostOutput { No, Closed, BrokenPipe };
+  LostOutput lost_output = LostOutput::No;
 };
 
 // A child whose locale is UTF-8, as on most terminals today.

@@ -1,6 +1,7 @@
 #include "testing/files.h"
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -31,6 +32,17 @@ fs::path ScratchFolder::write(const std::string& name, std::string_view bytes) c
 }
 
 std::string ScratchFolder::read(const std::string& name) const { return read_file(path_ / name); }
+
+SmallDisk::SmallDisk(std::size_t kib) {
+  const fs::path mount_point = folder_.path() / "disk";
+  fs::create_directory(mount_point);
+  const std::string size = "size=" + std::to_string(kib) + "k";
+  if (mount("tmpfs", mount_point.c_str(), "tmpfs", 0, size.c_str()) == 0) path_ = mount_point;
+}
+
+SmallDisk::~SmallDisk() {
+  if (!path_.empty()) umount2(path_.c_str(), MNT_DETACH);
+}
 
 ScopedCurrentFolder::ScopedCurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
   fs::current_path(folder);

@@ -2,6 +2,7 @@
 // that file times are read with.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -27,6 +28,23 @@ class ScratchFolder {
   std::string read(const std::string& name) const;
 
  private:
+  std::filesystem::path path_;
+};
+
+// A small disk of its own (a tmpfs, mounted in a scratch folder; tests run
+// as root) for the object's life, to make writes fail when it is full.
+class SmallDisk {
+ public:
+  explicit SmallDisk(std::size_t kib);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  // Empty when the system refused the mount (not root).
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  ScratchFolder folder_;
   std::filesystem::path path_;
 };
 

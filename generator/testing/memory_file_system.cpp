@@ -37,17 +37,27 @@ class MemoryInputFile final : public InputFile {
 class MemoryOutputFile final : public OutputFile {
  public:
   MemoryOutputFile(MemoryFileSystem& fs, std::string name) : fs_(fs), name_(std::move(name)) {}
+  ~MemoryOutputFile() override {
+    if (!committed_) fs_.drop_pending(name_);
+  }
   int write(std::string_view bytes) override {
     if (int error = fs_.record("write", name_)) return error;
-    fs_.bytes_of(name_).append(bytes);
+    if (!committed_) fs_.pending_bytes_of(name_).append(bytes);
     return 0;
   }
   int flush() override { return 0; }
+  int commit() override {
+    if (int error = fs_.record("commit", name_)) return error;
+    fs_.commit_pending(name_);
+    committed_ = true;
+    return 0;
+  }
   int close() override { return fs_.record("close", name_); }
 
  private:
   MemoryFileSystem& fs_;
   std::string name_;
+  bool committed_ = false;
 };
 
 }  // namespace
@@ -62,6 +72,28 @@ std::optional<std::string> MemoryFileSystem::contents(std::string_view name) con
   auto it = files_.find(stored_name(name));
   if (it == files_.end()) return std::nullopt;
   return it->second;
+}
+
+std::optional<std::string> MemoryFileSystem::unfinished(std::string_view name) const {
+  auto it = pending_.find(stored_name(name));
+  if (it == pending_.end()) return std::nullopt;
+  return it->second;
+}
+
+void MemoryFileSystem::link(std::string a, std::string b) {
+  links_.insert({a, b});
+  links_.insert({std::move(b), std::move(a)});
+}
+
+bool MemoryFileSystem::same_file(std::string_view a, std::string_view b) {
+  const std::string first = stored_name(a), second = stored_name(b);
+  if (!files_.count(first) || !files_.count(second)) return false;
+  return first == second || links_.count({first, second}) > 0;
+}
+
+void MemoryFileSystem::commit_pending(const std::string& name) {
+  files_[name] = std::move(pending_[name]);
+  pending_.erase(name);
 }
 
 void MemoryFileSystem::fail_operation(std::size_t n, int error) { failing_index_ = {n, error}; }
@@ -108,7 +140,7 @@ Opened<OutputFile> MemoryFileSystem::create(std::string_view name) {
   std::string stored = stored_name(name);
   if (int error = record("create", stored)) return {error, nullptr};
   if (directories_.count(stored)) return {EISDIR, nullptr};
-  files_[stored].clear();
+  pending_[stored].clear();
   return {0, std::make_unique<MemoryOutputFile>(*this, stored)};
 }
 

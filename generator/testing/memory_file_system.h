@@ -1,5 +1,6 @@
 // An in-memory file system for tests: it keeps the files as strings, records
-// every operation in order, and can make any single operation fail.
+// every operation in order, and can make any single operation fail. A created
+// file is a new version that replaces the old one at commit, as on disk.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,12 @@ class MemoryFileSystem final : public FileSystem {
   void add_directory(std::string name);
   // The file's bytes, or nothing when there is no such file.
   std::optional<std::string> contents(std::string_view name) const;
+  // The uncommitted new version of name, while its file is open.
+  std::optional<std::string> unfinished(std::string_view name) const;
+  // Every uncommitted new version still there: none once its file is gone.
+  std::size_t unfinished_count() const { return pending_.size(); }
+  // Makes both names lead to one file for same_file, as a link would.
+  void link(std::string a, std::string b);
 
   // The nth operation (0-based, counted over all operations: opens, creates,
   // reads, writes, rewinds, closes) fails with error and does nothing.
@@ -31,23 +38,29 @@ class MemoryFileSystem final : public FileSystem {
   void set_read_chunk(std::size_t bytes) { read_chunk_ = bytes; }
 
   // Each operation as "open news.txt", "read news.txt", "create News.Asc",
-  // "write News.Asc", "rewind news.txt", "close News.Ans".
+  // "write News.Asc", "commit News.Asc", "rewind news.txt", "close News.Ans".
   const std::vector<std::string>& operations() const { return operations_; }
   // The operations other than reads and writes.
   std::vector<std::string> file_events() const;
 
   Opened<InputFile> open_for_reading(std::string_view name) override;
   Opened<OutputFile> create(std::string_view name) override;
+  bool same_file(std::string_view a, std::string_view b) override;
 
   // Used by the open files.
   int record(std::string_view verb, std::string_view name);
   std::string& bytes_of(const std::string& name) { return files_[name]; }
+  std::string& pending_bytes_of(const std::string& name) { return pending_[name]; }
+  void commit_pending(const std::string& name);
+  void drop_pending(const std::string& name) { pending_.erase(name); }
   std::size_t read_chunk() const { return read_chunk_; }
 
  private:
   std::string stored_name(std::string_view name) const;
 
   std::map<std::string, std::string> files_;
+  std::map<std::string, std::string> pending_;
+  std::set<std::pair<std::string, std::string>> links_;
   std::set<std::string> directories_;
   std::vector<std::string> operations_;
   std::optional<std::pair<std::size_t, int>> failing_index_;

@@ -16,12 +16,17 @@ class ScriptedTerminal final : public CallerTerminal {
   explicit ScriptedTerminal(std::string keys = "", bool line_mode = false)
       : keys_(std::move(keys)), line_mode_(line_mode) {}
 
-  void write(std::string_view cp437) override { screen_ += cp437; }
+  void write(std::string_view cp437) override {
+    if (write_error_ == 0) screen_ += cp437;
+  }
   std::optional<char> read_key() override;
   void drop_rest_of_line() override;
   // A caller who hangs up once the keys have run out.
   bool caller_gone() const override { return hangs_up_ && next_ >= keys_.size(); }
   void hang_up_after_keys() { hangs_up_ = true; }
+  int write_error() const override { return write_error_; }
+  // The screen is lost with this error from now on.
+  void lose_screen(int error) { write_error_ = error; }
 
   const std::string& screen() const { return screen_; }
   std::size_t keys_left() const { return keys_.size() - next_; }
@@ -34,6 +39,7 @@ class ScriptedTerminal final : public CallerTerminal {
   bool hangs_up_ = false;
   std::string screen_;
   int reads_after_end_ = 0;
+  int write_error_ = 0;
 };
 
 }  // namespace kx::host::testing

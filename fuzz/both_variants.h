@@ -1,0 +1,34 @@
+// The generator's logic built twice into one fuzz target: with the vector
+// scans (namespace kx) and with the portable ones (the same sources compiled
+// with KX_PORTABLE and kx renamed to kx_portable), so that a target can run
+// an input through both and compare. Results are plain standard types, which
+// the renaming leaves alone.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kx::fuzz {
+
+// A whole run over the in-memory file system, reads handing out at most
+// read_chunk bytes: exit code, console, News.Asc, News.Ans.
+std::vector<std::string> generator_run(std::string_view configuration, std::string_view news,
+                                       std::size_t read_chunk);
+// The nine colour slots and the switch that a configuration file gives.
+std::vector<std::string> configuration(std::string_view text, std::size_t read_chunk);
+// One body line of News.Ans as the colouriser writes it, after the slots of
+// the configuration text.
+std::string colourised(std::string_view configuration, std::string_view body_line);
+
+}  // namespace kx::fuzz
+
+namespace kx_portable::fuzz {
+
+std::vector<std::string> generator_run(std::string_view configuration, std::string_view news,
+                                       std::size_t read_chunk);
+std::vector<std::string> configuration(std::string_view text, std::size_t read_chunk);
+std::string colourised(std::string_view configuration, std::string_view body_line);
+
+}  // namespace kx_portable::fuzz
