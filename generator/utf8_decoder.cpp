@@ -120,6 +120,9 @@ Decoded Utf8ToCp437::decode(std::string_view in, std::span<char> out, bool last)
     done.produced += room - target_left;
     if (error == 0 || error == E2BIG) continue;
     if (error == EINVAL && run_may_go_on) break;  // the next input completes it
+    // iconv may fill the room before it reports what stopped it; the byte
+    // that stands for itself then waits for the next call.
+    if (done.produced == out.size()) break;
 
     // iconv stopped at a character that code page 437 lacks, or at bytes
     // that are no UTF-8 (a sequence cut off for good among them).

@@ -95,6 +95,17 @@ TEST(Utf8ToCp437, ACutOffCharacterWaitsForTheRestUnlessNothingFollows) {
   EXPECT_EQ(room[0], '\xC3');
 }
 
+TEST(Utf8ToCp437, ARoomFilledInFrontOfABadByteKeepsTheByteForTheNextCall) {
+  // U+2500 is CP437's 0xC4; the byte 0xFF is no UTF-8 and stands for itself.
+  const std::string_view utf8 = "\xE2\x94\x80\xFF\xE2\x94\x80";
+  std::vector<char> one(1);
+  const Decoded first = decoder().decode(utf8, one, true);
+  EXPECT_EQ(first.produced, 1u);
+  EXPECT_EQ(one[0], '\xC4');
+  EXPECT_EQ(decode_in_pieces(utf8, 7, 1), "\xC4\xFF\xC4");
+  EXPECT_EQ(decode_in_pieces(utf8, 1, 1), "\xC4\xFF\xC4");
+}
+
 TEST(Utf8ToCp437, LongTextWithCharactersAtEveryPlaceOfTheAsciiScan) {
   for (std::size_t at = 0; at < 24; ++at) {
     std::string utf8(40, 'x');
