@@ -1,81 +1,145 @@
 #!/usr/bin/env bash
-# Benchmark of kx-news on generated sources of about 5 MB and 50 MB, with
-# COLOR ON and off, written in CP437 and in UTF-8 (ZEICHENSATZ=UTF-8): sizes,
-# wall time, peak memory, and the ratio to cat reading the source twice and
-# writing the same number of output bytes.
-# Each figure is the best of several runs taken in turn, since a shared
-# machine's noise only ever adds time.
+# Benchmark of both programs against honest yardsticks:
+# - kx-news on generated sources of 5, 50 and 500 MB with COLOR ON and OFF,
+#   against io-bound, which does only the I/O the generator must do (reads
+#   news.txt twice, creates both bulletins and writes their byte counts, and
+#   puts them in place as the generator does); cat reading and writing the
+#   same bytes is a second column. The 50 MB source saved as UTF-8
+#   (ZEICHENSATZ=UTF-8) follows for reference: the same bulletins, with the
+#   source's decoding on top.
+# - pex-host showing the 50 MB source's News.Ans (COLOR ON) to /dev/null with
+#   input at its end, on a UTF-8 locale and a plain one, against
+#   cat News.Ans | iconv -f CP437 -t UTF-8.
+# Every figure is the median of runs taken in turn with its yardstick, so
+# that a shared machine's drift hits both alike; ratios are the medians of
+# the pairs' ratios. The files live on tmpfs where the machine has one, so
+# that no disk sets the pace. RUNS and LARGE_RUNS set the number of runs.
 set -euo pipefail
 build=${1:-build}
-runs=${RUNS:-5}
+runs=${RUNS:-7}
+large_runs=${LARGE_RUNS:-5}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "$build/bin" && pwd)
-work="$(cd "$build" && pwd)/bench"
-mkdir -p "$work"
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then
+  base=/dev/shm
+else
+  base=$(cd "$build" && pwd)
+fi
+work=$(mktemp -d "$base/kx-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-now() { date +%s.%N; }
-elapsed() { echo "$(now) - $1" | bc -l; }
-min() { echo "if ($1 < $2) $1 else $2" | bc -l; }
+# Runs a command with its output thrown away; prints wall, user and system
+# seconds and the peak memory in KiB of its largest process.
+measure() {
+  local TIMEFORMAT='%3R %3U %3S' times
+  if ! times=$({ time /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>&1 </dev/null; } 2>&1); then
+    echo "bench: failed: $*" >&2
+    exit 1
+  fi
+  echo "$times $(cat peak.txt)"
+}
 
-generator_run() {
+# The median of the numbers on standard input.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Field $1 of file $2, or the sum of columns $1 and $3.
+field() { awk -v a="$1" -v b="${3:-0}" '{ print $a + (b ? $b : 0) }' "$2"; }
+# The ratios of column $1 of file $2 to the same column of file $3, line by line.
+ratios() { paste -d ' ' "$2" "$3" | awk -v c="$1" '{ n = NF / 2; print $c / $(c + n) }'; }
+# The same for the sum of two columns (user + system: processor time).
+cpu_ratios() { paste -d ' ' "$2" "$3" | awk -v a="$1" -v b="$4" '{ n = NF / 2; print ($a + $b) / ($(a + n) + $(b + n)) }'; }
+peak_of() { field 4 "$1" | sort -n | tail -1; }
+
+generator() {
   rm -f News.Asc News.Ans
-  local start
-  start=$(now)
-  /usr/bin/time -f '%M' -o peak.txt "$bin/kx-news" >/dev/null
-  elapsed "$start"
+  measure "$bin/kx-news"
 }
-
-# What the generator does at the least: read news.txt twice, write as many
-# bytes as both bulletins hold, into fresh files.
-cat_run() {
+bound() {
+  measure "$bin/io-bound" news.txt bound.asc "$asc_bytes" bound.ans "$ans_bytes"
+  rm -f bound.asc bound.ans
+}
+copy() {
+  measure sh -c 'cat news.txt news.txt >/dev/null; cat News.Asc >copy.asc; cat News.Ans >copy.ans'
   rm -f copy.asc copy.ans
-  local start
-  start=$(now)
-  cat news.txt news.txt >/dev/null
-  cat News.Asc >copy.asc
-  cat News.Ans >copy.ans
-  elapsed "$start"
 }
 
-printf '%-6s %-6s %-6s %10s %10s %10s %8s %9s %7s %6s\n' \
-  source set COLOR news.txt News.Asc News.Ans "time s" "peak KiB" "cat s" ratio
-for size in 5 50; do
-  python3 "$root/tools/make_news.py" news-CP437.txt "$size"
-  # The same news as a Linux editor saves it; the bulletins come out the same.
-  iconv -f CP437 -t UTF-8 news-CP437.txt >news-UTF-8.txt
-  for charset in CP437 UTF-8; do
-    cp "news-$charset.txt" news.txt
-    for colour in ON OFF; do
-      printf 'COLOR=%s\r\nZEICHENSATZ=%s\r\n' "$colour" "$charset" >KX-News.CFG
-      best=999 best_cat=999 peak=0
-      for ((i = 0; i < runs; i++)); do
-        best=$(min "$(generator_run)" "$best")
-        peak=$(( $(cat peak.txt) > peak ? $(cat peak.txt) : peak ))
-        best_cat=$(min "$(cat_run)" "$best_cat")
-      done
-      printf '%-6s %-6s %-6s %10d %10d %10d %8.3f %9d %7.3f %6.2f\n' "${size}MB" "$charset" \
-        "$colour" "$(stat -c %s news.txt)" "$(stat -c %s News.Asc)" "$(stat -c %s News.Ans)" \
-        "$best" "$peak" "$best_cat" "$(echo "$best / $best_cat" | bc -l)"
+echo "kx-news against io-bound in $base; wall seconds, medians of runs in turn"
+printf '%-6s %-5s %10s %10s %11s %9s %8s %6s %9s %8s %6s\n' source COLOR news.txt News.Asc \
+  News.Ans "kx-news s" "bound s" ratio "peak KiB" "cat s" ratio
+python3 "$root/tools/make_news.py" news5.txt 5
+python3 "$root/tools/make_news.py" news50.txt 50
+# Ten copies of the 50 MB source: generating it afresh would take longer
+# than all runs together, and repeated topics cost the same.
+for _ in 1 2 3 4 5 6 7 8 9 10; do cat news50.txt; done >news500.txt
+# The same news as a Linux editor saves it.
+iconv -f CP437 -t UTF-8 news50.txt >news50u.txt
+for size in 5 50 500 50u; do
+  ln -sf "news$size.txt" news.txt
+  n=$runs
+  [ "$size" != 500 ] || n=$large_runs
+  charset=CP437
+  [ "$size" != 50u ] || charset=UTF-8
+  [ "$size" != 50u ] || echo "the 50 MB source in UTF-8:"
+  for colour in ON OFF; do
+    printf 'COLOR=%s\r\nZEICHENSATZ=%s\r\n' "$colour" "$charset" >KX-News.CFG
+    generator >/dev/null  # the bulletins' sizes, and a warm start
+    asc_bytes=$(stat -c %s News.Asc) ans_bytes=$(stat -c %s News.Ans)
+    : >kx.txt
+    : >bound.txt
+    : >cat.txt
+    for ((i = 0; i < n; i++)); do
+      generator >>kx.txt
+      bound >>bound.txt
+      copy >>cat.txt
     done
+    printf '%-6s %-5s %10d %10d %11d %9.3f %8.3f %6.2f %9d %8.3f %6.2f\n' "${size%u}MB" "$colour" \
+      "$(stat -L -c %s news.txt)" "$asc_bytes" "$ans_bytes" \
+      "$(field 1 kx.txt | median)" "$(field 1 bound.txt | median)" \
+      "$(ratios 1 kx.txt bound.txt | median)" "$(peak_of kx.txt)" \
+      "$(field 1 cat.txt | median)" "$(ratios 1 kx.txt cat.txt | median)"
   done
+  rm -f News.Asc News.Ans
 done
-rm -f copy.asc copy.ans news-UTF-8.txt
-mv news-CP437.txt news.txt
 
 # The console on a terminal against the same run with its output redirected,
 # both under script(1) so that each pays for the same pseudo-terminal.
 if command -v script >/dev/null; then
+  ln -sf news50.txt news.txt
   printf 'COLOR=ON\r\n' >KX-News.CFG
-  tty_best=999 redirected_best=999
+  : >tty.txt
+  : >redirected.txt
   for ((i = 0; i < runs; i++)); do
-    start=$(now)
-    script -qec "$bin/kx-news" /dev/null >/dev/null
-    tty_best=$(min "$(elapsed "$start")" "$tty_best")
-    start=$(now)
-    script -qec "$bin/kx-news >/dev/null" /dev/null >/dev/null
-    redirected_best=$(min "$(elapsed "$start")" "$redirected_best")
+    measure script -qec "$bin/kx-news" /dev/null >>tty.txt
+    measure script -qec "$bin/kx-news >/dev/null" /dev/null >>redirected.txt
   done
-  printf '\nconsole on a terminal: %.3f s, redirected: %.3f s, ratio %.3f (50MB, COLOR ON)\n' \
-    "$tty_best" "$redirected_best" "$(echo "$tty_best / $redirected_best" | bc -l)"
+  printf '\nconsole on a terminal: %.3f s, redirected: %.3f s, ratio %.2f (50MB, COLOR ON)\n' \
+    "$(field 1 tty.txt | median)" "$(field 1 redirected.txt | median)" \
+    "$(ratios 1 tty.txt redirected.txt | median)"
 fi
+
+# pex-host shows the bulletin of the 50 MB source, as a caller logging in for
+# the first time sees it.
+ln -sf news50.txt news.txt
+printf 'COLOR=ON\r\n' >KX-News.CFG
+"$bin/kx-news" >/dev/null
+host() {
+  measure env LC_ALL="$1" "$bin/pex-host" --calls 0 --log "$work/pex-host.log" \
+    "$bin/kx-nd.so" News
+}
+: >utf8.txt
+: >plain.txt
+: >iconv.txt
+for ((i = 0; i < runs; i++)); do
+  host C.UTF-8 >>utf8.txt
+  host C >>plain.txt
+  measure sh -c 'cat News.Ans | iconv -f CP437 -t UTF-8' >>iconv.txt
+done
+printf '\npex-host showing News.Ans (%d bytes, COLOR ON) to /dev/null, input at its end;\n' \
+  "$(stat -c %s News.Ans)"
+echo "processor seconds (user + system), medians of runs in turn"
+printf '%-22s %7s %9s %9s\n' "" "cpu s" "peak KiB" "cpu ratio"
+for row in "pex-host, UTF-8 locale:utf8" "pex-host, C locale:plain" "cat | iconv:iconv"; do
+  file="${row##*:}.txt"
+  printf '%-22s %7.3f %9d %9.2f\n' "${row%:*}" "$(field 2 "$file" 3 | median)" \
+    "$(peak_of "$file")" "$(cpu_ratios 2 "$file" iconv.txt 3 | median)"
+done
