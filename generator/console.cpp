@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kx::news {
 
@@ -10,7 +11,26 @@ Console::Console(int rows, ConsoleObserver* observer)
       cells_(static_cast<std::size_t>(rows_) * kColumns, ' '),
       observer_(observer) {}
 
+void Console::hold(HeldOutput& writer) {
+  if (held_ != &writer) settle();
+  held_ = &writer;
+}
+
+void Console::show_held() {
+  if (held_ == nullptr) return;
+  draw_held();
+  changed();
+}
+
+void Console::draw_held() {
+  HeldOutput* writer = std::exchange(held_, nullptr);
+  settling_ = true;
+  writer->draw(*this);
+  settling_ = false;
+}
+
 void Console::clear() {
+  settle();
   std::fill(cells_.begin(), cells_.end(), ' ');
   column_ = row_ = 0;
   changed();
@@ -24,6 +44,7 @@ void Console::scroll_if_below() {
 }
 
 void Console::write(std::string_view text) {
+  settle();
   while (!text.empty()) {
     std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column_));
     // Console texts are short: a plain copy beats a call to memcpy.
@@ -40,6 +61,7 @@ void Console::write(std::string_view text) {
 }
 
 void Console::line_end() {
+  settle();
   column_ = 0;
   ++row_;
   scroll_if_below();
@@ -47,16 +69,19 @@ void Console::line_end() {
 }
 
 void Console::move_to(int column, int row) {
+  settle();
   column_ = std::clamp(column, 1, kColumns) - 1;
   row_ = std::clamp(row, 1, rows_) - 1;
   changed();
 }
 
 std::string_view Console::row(int number) const {
+  settle();
   return {cells_.data() + static_cast<std::size_t>(number - 1) * kColumns, kColumns};
 }
 
 std::string Console::text() const {
+  settle();
   std::string out;
   int last = 0;
   for (int r = 1; r <= rows_; ++r)

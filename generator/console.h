@@ -3,7 +3,6 @@
 // or writes it out at the end.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +16,19 @@ class ConsoleObserver {
  public:
   virtual ~ConsoleObserver() = default;
   virtual void changed(const Console& console) = 0;
+  // Whether a change now would reach the screen at once.
+  virtual bool shows_changes_now() const = 0;
+};
+
+// Output that its writer keeps back while nobody would see it, to draw it
+// only when someone would or the screen must be complete.
+class HeldOutput {
+ public:
+  // Draws everything kept back.
+  virtual void draw(Console& console) = 0;
+
+ protected:
+  ~HeldOutput() = default;
 };
 
 class Console {
@@ -25,6 +37,8 @@ class Console {
   static constexpr int kDefaultRows = 25;
 
   explicit Console(int rows = kDefaultRows, ConsoleObserver* observer = nullptr);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // Blanks the screen; the cursor goes to column 1, row 1.
   void clear();
@@ -40,31 +54,54 @@ class Console {
     line_end();
   }
 
+  // The held output of writer comes before every later change and is drawn
+  // before anything reads or changes the screen, so the console always reads
+  // as if it had been drawn at once. Output held before is drawn first.
+  void hold(HeldOutput& writer);
+  // Draws the held output now and tells the observer.
+  void show_held();
+  // Whether anyone would see a change now: held output waits while not.
+  bool looked_at() const { return observer_ != nullptr && observer_->shows_changes_now(); }
+
+  // Reading counts as looking: held output is drawn first.
   int rows() const { return rows_; }
-  int cursor_column() const { return column_ + 1; }
-  int cursor_row() const { return row_ + 1; }
+  int cursor_column() const {
+    settle();
+    return column_ + 1;
+  }
+  int cursor_row() const {
+    settle();
+    return row_ + 1;
+  }
   // 1-based row, all 80 columns.
   std::string_view row(int number) const;
   // Rows 1 to the last that holds a non-blank character, each without its
   // trailing blanks and followed by "\n".
   std::string text() const;
-  // Goes up with every change, so that a printer can tell what is new.
-  std::uint64_t version() const { return version_; }
 
  private:
   char* row_data(int index) { return cells_.data() + static_cast<std::size_t>(index) * kColumns; }
   void scroll_if_below();
   void changed() {
-    ++version_;
-    if (observer_) observer_->changed(*this);
+    if (observer_ && !settling_) observer_->changed(*this);
   }
+  // Draws the held output without telling the observer: what changes the
+  // screen tells it afterwards, and what reads it is looking anyway.
+  void settle() const {
+    // Held output is part of what the screen shows, only not yet in its
+    // cells, so drawing it from a const reader changes nothing a reader could
+    // tell apart.
+    if (held_ != nullptr) const_cast<Console*>(this)->draw_held();
+  }
+  void draw_held();
 
   int rows_;
   int column_ = 0;
   int row_ = 0;
   std::vector<char> cells_;
-  std::uint64_t version_ = 0;
   ConsoleObserver* observer_;
+  HeldOutput* held_ = nullptr;
+  bool settling_ = false;
 };
 
 }  // namespace kx::news

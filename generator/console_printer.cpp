@@ -16,13 +16,16 @@ TerminalPrinter::TerminalPrinter(int fd, int rows, std::chrono::milliseconds int
       last_paint_(std::chrono::steady_clock::now()),
       painted_(static_cast<std::size_t>(rows) * Console::kColumns, ' ') {}
 
+bool TerminalPrinter::shows_changes_now() const {
+  return std::chrono::steady_clock::now() - last_paint_ >= interval_;
+}
+
+// Changes come rarely: the progress display, which changes the screen with
+// every body line, draws only when a change would be shown.
 void TerminalPrinter::changed(const Console& console) {
-  // Reading the clock on every change would cost more than the change.
-  if (++changes_ % 64 != 0) return;
-  auto now = std::chrono::steady_clock::now();
-  if (now - last_paint_ < interval_) return;
+  if (!shows_changes_now()) return;
   paint(console);
-  last_paint_ = now;
+  last_paint_ = std::chrono::steady_clock::now();
 }
 
 void TerminalPrinter::emit(std::string_view bytes) {

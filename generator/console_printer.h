@@ -24,6 +24,7 @@ class TerminalPrinter final : public ConsolePrinter {
  public:
   TerminalPrinter(int fd, int rows, std::chrono::milliseconds interval);
   void changed(const Console& console) override;
+  bool shows_changes_now() const override;
   int finish(const Console& console) override;
 
  private:
@@ -33,7 +34,6 @@ class TerminalPrinter final : public ConsolePrinter {
   int fd_;
   std::chrono::milliseconds interval_;
   std::chrono::steady_clock::time_point last_paint_;
-  unsigned changes_ = 0;
   bool painted_once_ = false;
   std::string painted_;  // the cells as the terminal shows them
   std::string out_;
@@ -44,6 +44,7 @@ class PlainPrinter final : public ConsolePrinter {
  public:
   explicit PlainPrinter(int fd) : fd_(fd) {}
   void changed(const Console&) override {}
+  bool shows_changes_now() const override { return false; }
   int finish(const Console& console) override;
 
  private:

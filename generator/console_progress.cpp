@@ -1,5 +1,7 @@
 #include "generator/console_progress.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -15,38 +17,43 @@ constexpr std::size_t kCountField = 8;
 
 }  // namespace
 
-void ConsoleProgress::format(BulletinMode mode, std::uint32_t count) {
-  std::string_view label = mode == BulletinMode::Ascii ? kAsciiProgress : kAnsiProgress;
-  std::memcpy(text_.data(), label.data(), label.size());
-  char* digits = text_.data() + label.size();
-  char* end = std::to_chars(digits, text_.data() + text_.size(), count).ptr;
+void ConsoleProgress::show_progress_now(BulletinMode mode, std::uint32_t count) {
+  const bool covers = held_ && mode == mode_ && (count >= count_ || count_ < kWideCount);
+  if (held_ && !covers) console_.show_held();
+  mode_ = mode;
+  count_ = count;
+  feeds_ = 0;
+  if (!held_) {
+    held_ = true;
+    console_.hold(*this);
+    // The row, its line end and the feeds behind it must not scroll.
+    const int row = std::min(mode == BulletinMode::Ascii ? 6 : 7, console_.rows());
+    feed_room_ = console_.rows() - row - 1;
+    if (feed_room_ < 0) console_.show_held();
+  }
+  if (++unseen_ >= kLinesPerLook) {
+    unseen_ = 0;
+    if (console_.looked_at()) console_.show_held();
+  }
+}
+
+void ConsoleProgress::draw(Console& console) {
+  held_ = false;
+  std::array<char, 48> text;
+  const std::string_view label = mode_ == BulletinMode::Ascii ? kAsciiProgress : kAnsiProgress;
+  std::memcpy(text.data(), label.data(), label.size());
+  char* digits = text.data() + label.size();
+  char* end = std::to_chars(digits, text.data() + text.size(), count_).ptr;
   // Right-aligned in 8 columns; wider counts are written in full.
   if (std::size_t n = static_cast<std::size_t>(end - digits); n < kCountField) {
     std::memmove(digits + kCountField - n, digits, n);
     std::memset(digits, ' ', kCountField - n);
     end = digits + kCountField;
   }
-  size_ = static_cast<std::size_t>(end - text_.data());
-}
-
-bool ConsoleProgress::count_on(BulletinMode mode, std::uint32_t count) {
-  if (count_ == 0 || mode != mode_ || count != count_ + 1) return false;
-  const std::size_t field = kAsciiProgress.size();
-  std::size_t i = size_;
-  while (i-- > field && text_[i] == '9') text_[i] = '0';
-  if (i < field) return false;  // one digit more than the field holds
-  text_[i] = text_[i] == ' ' ? '1' : static_cast<char>(text_[i] + 1);
-  return true;
-}
-
-void ConsoleProgress::show_progress(BulletinMode mode, std::uint32_t count) {
-  // Called for every body line: no allocation, and mostly no formatting.
-  if (!count_on(mode, count)) format(mode, count);
-  mode_ = mode;
-  count_ = count;
-  console_.move_to(1, mode == BulletinMode::Ascii ? 6 : 7);
-  console_.write({text_.data(), size_});
-  console_.line_end();
+  console.move_to(1, mode_ == BulletinMode::Ascii ? 6 : 7);
+  console.write({text.data(), static_cast<std::size_t>(end - text.data())});
+  console.line_end();
+  for (; feeds_ > 0; --feeds_) console.line_end();
 }
 
 }  // namespace kx::news
