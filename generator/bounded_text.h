@@ -63,7 +63,9 @@ class BoundedText {
   friend bool operator==(const BoundedText& a, std::string_view b) { return a.view() == b; }
 
  private:
-  std::array<char, Capacity> bytes_{};
+  // Only the first size_ bytes count: the rest stays as it is, since a line
+  // is made for every line written.
+  std::array<char, Capacity> bytes_;
   std::size_t size_ = 0;
 };
 

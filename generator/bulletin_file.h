@@ -2,6 +2,7 @@
 // pending in the status.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -11,20 +12,36 @@
 
 namespace kx::news {
 
+// Holds what is written in a buffer of buffer_size bytes, so that a bulletin
+// of many short lines costs few writes to the file, each of them large;
+// without a buffer every text is one write. A failure of a write shows in
+// the status at the next write that reaches the file, at latest at flush or
+// close.
 class BulletinFile final : public TextSink {
  public:
-  BulletinFile(std::unique_ptr<OutputFile> file, IoStatus& status);
+  BulletinFile(std::unique_ptr<OutputFile> file, IoStatus& status, std::size_t buffer_size = 0);
 
-  void write(std::string_view text) override;
   // Makes what was written so far reach the file; guarded writes call it.
   void flush();
   // Puts the complete bulletin in place of the old one.
   void commit();
   void close();
 
+ protected:
+  void overflow(std::string_view text) override;
+  char* make_room() override;
+
  private:
+  // Hands the buffer's bytes to the file; with a failure pending they are
+  // dropped, as every write is then.
+  void empty_buffer();
+  void write_through(std::string_view text);
+
   std::unique_ptr<OutputFile> file_;
   IoStatus& status_;
+  // Left uninitialised: only what is written is read.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffer_size_ = 0;
 };
 
 }  // namespace kx::news

@@ -8,6 +8,7 @@
 
 #include "generator/bounded_text.h"
 #include "generator/testing/string_sink.h"
+#include "testing/vector_paths.h"
 
 namespace kx::news {
 namespace {
@@ -294,7 +295,11 @@ std::string colourise_literally(std::string_view body_line, const ColourSettings
   return out + std::string(written.view()) + "\r\n";
 }
 
-TEST(ColouriseAgainstLiteralSteps, ManyLinesAndSettings) {
+// Each vector path the processor has takes the same steps.
+class ColouriseAgainstLiteralSteps : public kx::testing::OnEveryVectorPath {};
+KX_ON_EVERY_VECTOR_PATH(ColouriseAgainstLiteralSteps);
+
+TEST_P(ColouriseAgainstLiteralSteps, ManyLinesAndSettings) {
   ColourSettings odd;
   for (ColourCode* slot : {&odd[UpperColour], &odd[LowerColour], &odd[DigitColour],
                            &odd[OtherColour], &odd[UmlautColour], &odd[TextColour]}) {
@@ -322,13 +327,14 @@ TEST(ColouriseAgainstLiteralSteps, ManyLinesAndSettings) {
 
 // Every place in and around the blocks of characters taken at a time: one
 // change, umlaut, byte of no class or marker in a run of one class, and
-// flushes falling on every character of a block.
-TEST(ColouriseAgainstLiteralSteps, EveryPlaceInABlock) {
+// flushes falling on every character of a block; markers at every place
+// without class colouring too.
+TEST_P(ColouriseAgainstLiteralSteps, EveryPlaceInABlock) {
   ColourSettings long_codes = by_class();
   long_codes[UpperColour].assign("\x1B[1;33;44m");
   long_codes[UmlautColour].clear();
   std::vector<std::string> bodies;
-  for (std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 250u}) {
+  for (std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 127u, 128u, 129u, 250u}) {
     for (std::string_view insert :
          {"B", "1", "\x84", "\x82", "\x84\x82", "\x82\x84", "!", "@", "@_Xy@_", "B\x84"}) {
       for (std::size_t at = 0; at <= length; ++at) {
@@ -349,7 +355,7 @@ TEST(ColouriseAgainstLiteralSteps, EveryPlaceInABlock) {
     }
   }
   for (const std::string& body : bodies) {
-    for (const ColourSettings& colours : {by_class(), long_codes}) {
+    for (const ColourSettings& colours : {by_class(), long_codes, ColourSettings{}}) {
       ASSERT_EQ(colourise(body, colours), colourise_literally(body, colours))
           << "body line \"" << body << "\"";
     }

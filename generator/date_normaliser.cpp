@@ -19,11 +19,18 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
     "Jan", "Feb", "M\x84r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
 
 std::size_t find_separator(std::string_view text, std::size_t from) {
-  for (char separator : kSeparators) {
-    std::size_t at = text.find(separator, from);
-    if (at != std::string_view::npos) return at;
+  static_assert(kSeparators[0] == '/' && kSeparators[1] == '.' && kSeparators[2] == ' ');
+  // One look at each character: the first "/" ends the search, the first
+  // "." and the first space are kept for when there is none.
+  std::size_t dot = std::string_view::npos;
+  std::size_t space = std::string_view::npos;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == kSeparators[0]) return i;
+    if (c == kSeparators[1] && dot == std::string_view::npos) dot = i;
+    if (c == kSeparators[2] && space == std::string_view::npos) space = i;
   }
-  return std::string_view::npos;
+  return dot != std::string_view::npos ? dot : space;
 }
 
 std::optional<int> hex_digit(char c) {

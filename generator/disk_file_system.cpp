@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "common/descriptor.h"
 #include "common/dos_name.h"
@@ -86,54 +85,28 @@ class DiskInputFile final : public InputFile {
   Descriptor fd_;
 };
 
-// Buffers writes so that a bulletin of many short lines costs few system
-// calls; a failure of a buffered write surfaces at a later write or at close.
+// Writes go straight to the file: the bulletin buffers them.
 class DiskOutputFile final : public OutputFile {
  public:
   DiskOutputFile(Descriptor fd, std::string pending, int slot, std::string name)
-      : fd_(std::move(fd)),
-        buffer_(kCapacity),
-        pending_(std::move(pending)),
-        name_(std::move(name)),
-        slot_(slot) {}
+      : fd_(std::move(fd)), pending_(std::move(pending)), name_(std::move(name)), slot_(slot) {}
   ~DiskOutputFile() override {
     if (pending_.empty()) return;
     ::unlink(pending_.c_str());
     forget_pending(slot_);
   }
-  int write(std::string_view bytes) override {
-    if (used_ + bytes.size() > kCapacity) {
-      if (int error = flush()) return error;
-      if (bytes.size() >= kCapacity) return write_through(bytes);
-    }
-    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
-    return 0;
-  }
-  int flush() override {
-    int error = write_through({buffer_.data(), used_});
-    used_ = 0;
-    return error;
-  }
+  int write(std::string_view bytes) override { return run_error(write_all(fd_.get(), bytes)); }
+  int flush() override { return 0; }
   int commit() override {
-    if (int error = flush()) return error;
     if (::fsync(fd_.get()) != 0) return run_error(errno);
     if (::rename(pending_.c_str(), name_.c_str()) != 0) return errno;
     pending_.clear();
     forget_pending(slot_);
     return sync_folder();
   }
-  int close() override {
-    int error = flush();
-    int close_error = fd_.close();
-    return error ? error : close_error;
-  }
+  int close() override { return fd_.close(); }
 
  private:
-  static constexpr std::size_t kCapacity = 256 * 1024;
-
-  int write_through(std::string_view bytes) { return run_error(write_all(fd_.get(), bytes)); }
-
   // Makes the rename itself last; a file system that cannot sync a folder
   // says EINVAL, which leaves nothing to do.
   static int sync_folder() {
@@ -145,8 +118,6 @@ class DiskOutputFile final : public OutputFile {
   }
 
   Descriptor fd_;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
   std::string pending_;  // empty once committed
   std::string name_;
   int slot_;

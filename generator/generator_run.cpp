@@ -18,6 +18,9 @@ namespace kx::news {
 namespace {
 
 constexpr std::string_view kConsole = "writing to the console";
+// Large enough that writing a bulletin costs few system calls, small enough
+// to stay in the processor's cache while the lines are built in it.
+constexpr std::size_t kBulletinBuffer = 256 * 1024;
 
 class Run {
  public:
@@ -102,7 +105,7 @@ class Run {
 
   // Creates the bulletin of mode, writes it completely and puts it in place
   // of the old one; it stays open.
-  Checked write_bulletin(BulletinMode mode, SourceFile& source, Progress& progress,
+  Checked write_bulletin(BulletinMode mode, SourceFile& source, ConsoleProgress& progress,
                          std::unique_ptr<BulletinFile>& bulletin) {
     const bool ascii = mode == BulletinMode::Ascii;
     Opened<OutputFile> created = files_.create(ascii ? kAsciiBulletinName : kAnsiBulletinName);
@@ -110,7 +113,7 @@ class Run {
     if (auto failure =
             guard(status_, ascii ? "creating the ASCII bulletin" : "creating the ANSI bulletin"))
       return failure;
-    bulletin = std::make_unique<BulletinFile>(std::move(created.file), status_);
+    bulletin = std::make_unique<BulletinFile>(std::move(created.file), status_, kBulletinBuffer);
     if (auto failure = write_bulletin_preamble(mode, *bulletin, status_)) return failure;
     write_topic_pass(mode, source, *bulletin, configuration_.colours, progress);
     if (auto failure = write_bulletin_footer(mode, *bulletin, status_)) return failure;

@@ -2,44 +2,37 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(KX_PORTABLE)
-#include <emmintrin.h>
-#endif
+#include "common/byte_blocks.h"
+#include "common/vector_path.h"
 
 namespace kx::news {
 namespace {
 
-constexpr char kEndOfText = 0x1A;
-
-constexpr auto kStopsLine = [] {
-  std::array<bool, 256> stops{};
-  stops['\r'] = stops['\n'] = stops[kEndOfText] = true;
-  return stops;
-}();
-
-// The length of the text in front of the first CR, LF or end-of-text byte;
-// sixteen bytes a step where the processor can.
-std::size_t line_length(const char* begin, std::size_t available) {
-  std::size_t i = 0;
-#if defined(__SSE2__) && !defined(KX_PORTABLE)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i eot = _mm_set1_epi8(kEndOfText);
-  for (; i + 16 <= available; i += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
-    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                 _mm_cmpeq_epi8(bytes, eot));
-    if (int mask = _mm_movemask_epi8(stops))
-      return i + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-#endif
-  while (i < available && !kStopsLine[static_cast<unsigned char>(begin[i])]) ++i;
-  return i;
+#ifdef KX_VECTOR_BLOCKS
+KX_AVX2_ENTRY std::size_t length_avx2(const char* begin, std::size_t available) {
+  return line_length_in_blocks<blocks::Avx2>(begin, available);
 }
+#endif
 
 }  // namespace
+
+std::size_t SourceFile::line_length(const char* begin, std::size_t available) {
+#ifdef KX_VECTOR_BLOCKS
+  switch (vector_path()) {
+    case VectorPath::Avx2:
+      return length_avx2(begin, available);
+    case VectorPath::Sse2:
+      return line_length_in_blocks<blocks::Sse2>(begin, available);
+    case VectorPath::Portable:
+      break;
+  }
+#endif
+  return line_length_in_blocks<blocks::Portable>(begin, available);
+}
 
 SourceFile::SourceFile(std::unique_ptr<InputFile> file, IoStatus& status)
     : file_(std::move(file)), status_(status) {}
@@ -47,7 +40,7 @@ SourceFile::SourceFile(std::unique_ptr<InputFile> file, IoStatus& status)
 bool SourceFile::fill() {
   if (start_ < end_) return true;
   if (ended_ || status_.pending()) return false;
-  ReadResult got = file_->read(buffer_.data(), buffer_.size());
+  ReadResult got = file_->read(buffer_.data(), kReadSize);
   if (got.error) {
     status_.fail(got.error);
     return false;
@@ -58,7 +51,7 @@ bool SourceFile::fill() {
   return got.size > 0;
 }
 
-bool SourceFile::at_end() {
+bool SourceFile::at_end_of_buffer() {
   if (status_.pending() || !fill()) return true;
   return buffer_[start_] == kEndOfText;
 }
@@ -79,26 +72,10 @@ void SourceFile::read_line(Line& line) {
   }
 }
 
-std::string_view SourceFile::next_line() {
-  if (fill()) {
-    const char* begin = buffer_.data() + start_;
-    const std::size_t available = end_ - start_;
-    const std::size_t n = line_length(begin, available);
-    // A CR in the last byte needs the next read to tell CR LF from CR, and
-    // that read would overwrite the line.
-    const bool whole = n + 1 < available || (n + 1 == available && buffer_[start_ + n] != '\r');
-    if (whole) {
-      start_ += n;
-      const char stop = buffer_[start_];
-      if (stop != kEndOfText) {
-        ++start_;
-        if (stop == '\r' && buffer_[start_] == '\n') ++start_;
-      }
-      return {begin, std::min(n, Line::capacity)};
-    }
-  }
+PaddedLine SourceFile::next_line_at_buffer_end() {
   read_line(spill_);
-  return spill_;
+  std::memcpy(padded_spill_.data(), spill_.data(), spill_.size());
+  return {{padded_spill_.data(), spill_.size()}};
 }
 
 void SourceFile::rewind() {

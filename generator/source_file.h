@@ -1,6 +1,7 @@
 // The news source and the configuration file, read line by line.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -9,6 +10,8 @@
 #include "generator/bounded_text.h"
 #include "generator/file_system.h"
 #include "generator/io_status.h"
+#include "generator/line_blocks.h"
+#include "generator/padded_line.h"
 
 namespace kx::news {
 
@@ -20,26 +23,74 @@ class SourceFile {
   SourceFile(std::unique_ptr<InputFile> file, IoStatus& status);
 
   // True when no byte remains, the next byte is 0x1A, or a failure is pending.
-  bool at_end();
+  bool at_end() {
+    if (start_ < end_ && !status_.pending()) return buffer_[start_] == kEndOfText;
+    return at_end_of_buffer();
+  }
   // At the end, the line is empty.
   void read_line(Line& line);
   // The same line without a copy where it lies whole in the buffer. The text
   // stays valid until the next call of any other member.
-  std::string_view next_line();
+  PaddedLine next_line() { return next_line_by(line_length); }
+  // The same on the vector path of Blocks: the pass that runs on a path has
+  // the scan built in.
+  template <class Blocks>
+  PaddedLine next_line() {
+    return next_line_by(line_length_in_blocks<Blocks>);
+  }
+  // The same, copied to to on the way (which needs room for 255 + 128
+  // bytes); at_sign tells whether it holds an "@".
+  template <class Blocks>
+  PaddedLine next_line_copied(char* to, bool& at_sign) {
+    const PaddedLine line = next_line_by([to, &at_sign](const char* begin, std::size_t available) {
+      return copy_line_to_its_end<Blocks>(begin, available, to, at_sign);
+    });
+    if (line.text.data() == padded_spill_.data())
+      at_sign = !copy_line_in_blocks<Blocks>(line.text, to);
+    return line;
+  }
   void rewind();
   void close();
 
  private:
+  // The length of the text in front of the first CR, LF or end-of-text byte.
+  static std::size_t line_length(const char* begin, std::size_t available);
   // Makes at least one byte available unless the file has ended.
   bool fill();
+  bool at_end_of_buffer();
+  // Inline for the usual line: one whose line end and the byte behind it
+  // are in the buffer, so that CR LF needs no read to be told from CR.
+  template <class Length>
+  PaddedLine next_line_by(Length length) {
+    const std::size_t available = end_ - start_;
+    if (available > 0) {
+      const char* const begin = buffer_.data() + start_;
+      const std::size_t n = length(begin, available);
+      if (n + 1 < available) {
+        const char stop = begin[n];
+        start_ += n;
+        if (stop != kEndOfText) {
+          ++start_;
+          if (stop == '\r' && buffer_[start_] == '\n') ++start_;
+        }
+        return {{begin, std::min(n, Line::capacity)}};
+      }
+    }
+    return next_line_at_buffer_end();
+  }
+  PaddedLine next_line_at_buffer_end();
+
+  static constexpr std::size_t kReadSize = 64 * 1024;
 
   std::unique_ptr<InputFile> file_;
   IoStatus& status_;
-  std::array<char, 64 * 1024> buffer_;
+  std::array<char, kReadSize + kLinePadding> buffer_;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
-  Line spill_;  // a line that next_line could not hand out in place
+  // A line that next_line could not hand out in place, and its padded copy.
+  Line spill_;
+  std::array<char, Line::capacity + kLinePadding> padded_spill_;
 };
 
 }  // namespace kx::news

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "generator/testing/memory_file_system.h"
+#include "testing/vector_paths.h"
 
 namespace kx::news {
 namespace {
@@ -95,6 +97,50 @@ TEST(SourceFile, AFailedReadLeavesTheErrorPendingAndEndsTheSource) {
   source.close();
   EXPECT_EQ(files.operations().size(), operations) << "nothing reaches the file while pending";
   EXPECT_EQ(guard(status, "reading"), (IoFailure{EIO, "reading"}));
+}
+
+// The lines of a text literally: CR, CR LF or LF end a line, 0x1A ends the
+// text, a line keeps 255 characters.
+std::vector<std::string> lines_literally(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1A'));
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+    lines.emplace_back(bytes.substr(0, std::min(end, std::size_t{255})));
+    std::size_t next = end + (end < bytes.size());
+    if (end < bytes.size() && bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
+      ++next;
+    bytes.remove_prefix(next);
+  }
+  return lines;
+}
+
+class SourceLines : public kx::testing::OnEveryVectorPath {};
+KX_ON_EVERY_VECTOR_PATH(SourceLines);
+
+// Lines of every length around the blocks the scans take, line ends cut by
+// reads, and the lines handed out in place as the passes take them.
+TEST_P(SourceLines, AsTheLiteralRuleSplitsThem) {
+  std::mt19937 random(1994);
+  for (int i = 0; i < 60; ++i) {
+    std::string bytes;
+    while (bytes.size() < 20000) {
+      const std::size_t length = random() % 3 ? random() % 140 : random() % 400;
+      for (std::size_t k = 0; k < length; ++k) bytes.push_back("ab @\xC4"[random() % 5]);
+      bytes += std::vector<std::string>{"\r\n", "\r", "\n", "\n\r", "\r\r\n"}[random() % 5];
+    }
+    if (i % 10 == 0) bytes[random() % bytes.size()] = '\x1A';
+    const std::size_t chunk = std::vector<std::size_t>{1, 63, 64, 4096, 65536}[i % 5];
+    MemoryFileSystem files;
+    files.add_file("in", bytes);
+    files.set_read_chunk(chunk);
+    IoStatus status;
+    SourceFile source(files.open_for_reading("in").file, status);
+    std::vector<std::string> lines;
+    while (!source.at_end()) lines.emplace_back(source.next_line().text);
+    ASSERT_EQ(lines, lines_literally(bytes)) << "source " << i << ", reads of " << chunk;
+    EXPECT_EQ(read_all_lines(bytes, chunk), lines_literally(bytes));
+  }
 }
 
 }  // namespace

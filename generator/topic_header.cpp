@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "common/cp437_box.h"
 #include "generator/bounded_text.h"
@@ -35,42 +36,76 @@ struct BoxLayout {
 constexpr BoxLayout kAsciiBox{"", false, 68, 2, ""};
 constexpr BoxLayout kAnsiBox{"\x1B[1;34m", true, 71, 13, "\x1B[37m"};
 
-// A line's worth of one character, so that a run is one append.
-template <char C>
-constexpr std::array<char, Line::capacity> kRun = [] {
-  std::array<char, Line::capacity> run{};
-  run.fill(C);
-  return run;
-}();
+// One line of the box, at most 255 characters, built in place in the sink
+// and written with its line end. Runs of one character are stored a block
+// at a time, codes whole: the room for a piece holds what passes the end.
+class BoxLine {
+ public:
+  explicit BoxLine(TextSink& out) : out_(out), start_(out.begin_piece()) {}
+  BoxLine(const BoxLine&) = delete;
+  BoxLine& operator=(const BoxLine&) = delete;
+  ~BoxLine() {
+    std::memcpy(start_ + size_, kLineEnd.data(), kLineEnd.size());
+    out_.end_piece(start_ + size_ + kLineEnd.size());
+  }
 
-template <char C>
-void append_run(Line& line, std::size_t count) {
-  line.append({kRun<C>.data(), std::min(count, Line::capacity)});
-}
+  std::size_t size() const { return size_; }
+  void append(std::string_view text) {
+    const std::size_t n = std::min(text.size(), Line::capacity - size_);
+    if (n != 0) std::memcpy(start_ + size_, text.data(), n);
+    size_ += n;
+  }
+  void append(const ColourCode& code) {
+    std::memcpy(start_ + size_, code.data(), ColourCode::capacity);
+    size_ += std::min(code.size(), Line::capacity - size_);
+  }
+  void push_back(char c) {
+    start_[size_] = c;
+    size_ += size_ < Line::capacity;
+  }
+  template <char C>
+  void append_run(std::size_t count) {
+    count = std::min(count, Line::capacity - size_);
+    static constexpr auto kBlock = [] {
+      std::array<char, 32> block{};
+      block.fill(C);
+      return block;
+    }();
+    for (std::size_t i = 0; i < count; i += kBlock.size())
+      std::memcpy(start_ + size_ + i, kBlock.data(), kBlock.size());
+    size_ += count;
+  }
+
+ private:
+  static_assert(TextSink::kPieceRoom >= Line::capacity + 32 + kLineEnd.size());
+  TextSink& out_;
+  char* start_;
+  std::size_t size_ = 0;
+};
 
 // "┤ " in front of a bracketed text, " ├" behind it.
-void open_bracket(Line& line) {
+void open_bracket(BoxLine& line) {
   line.push_back(cp437::kTeeLeft);
   line.push_back(' ');
 }
 
-void close_bracket(Line& line) {
+void close_bracket(BoxLine& line) {
   line.push_back(' ');
   line.push_back(cp437::kTeeRight);
 }
 
 // The top or bottom line; the right corner stands above or below the
 // bracket behind the title.
-Line frame_line(std::string_view colour, char left_corner, char right_corner,
-                std::size_t title_size, std::string_view after) {
-  Line line{colour};
-  append_run<' '>(line, kCornerIndent);
+void write_frame_line(std::string_view colour, char left_corner, char right_corner,
+                      std::size_t title_size, std::string_view after, TextSink& out) {
+  BoxLine line{out};
+  line.append(colour);
+  line.append_run<' '>(kCornerIndent);
   line.push_back(left_corner);
-  append_run<kHorizontal>(line, title_size + 2);
+  line.append_run<kHorizontal>(title_size + 2);
   line.push_back(right_corner);
-  if (line.size() < kFrameWidth) append_run<' '>(line, kFrameWidth - line.size());
+  if (line.size() < kFrameWidth) line.append_run<' '>(kFrameWidth - line.size());
   line.append(after);
-  return line;
 }
 
 }  // namespace
@@ -81,29 +116,28 @@ void write_topic_header(BulletinMode mode, std::string_view date_line, std::stri
   const Line date = normalise_date(date_line);
   const std::size_t title_size = title_line.size();
 
-  out.write_line(frame_line(box.frame_colour, cp437::kTopLeft, cp437::kTopRight, title_size, ""));
-
-  Line middle{"  "};
-  append_run<kHorizontal>(middle, kTitleRule);
-  open_bracket(middle);
-  if (box.coloured_texts) middle.append(colours[TopicColour]);
-  middle.append(title_line);
-  middle.append(box.frame_colour);
-  close_bracket(middle);
-  const std::ptrdiff_t rule_last = box.rule_end - static_cast<std::ptrdiff_t>(date.size());
-  const auto reached = static_cast<std::ptrdiff_t>(middle.size());
-  if (reached <= rule_last)
-    append_run<kHorizontal>(middle, static_cast<std::size_t>(rule_last - reached + 1));
-  open_bracket(middle);
-  if (box.coloured_texts) middle.append(colours[DateColour]);
-  middle.append(date);
-  middle.append(box.frame_colour);
-  close_bracket(middle);
-  append_run<kHorizontal>(middle, box.date_tail);
-  out.write_line(middle);
-
-  out.write_line(
-      frame_line("", cp437::kBottomLeft, cp437::kBottomRight, title_size, box.after_box));
+  write_frame_line(box.frame_colour, cp437::kTopLeft, cp437::kTopRight, title_size, "", out);
+  {
+    BoxLine middle{out};
+    middle.append("  ");
+    middle.append_run<kHorizontal>(kTitleRule);
+    open_bracket(middle);
+    if (box.coloured_texts) middle.append(colours[TopicColour]);
+    middle.append(title_line);
+    middle.append(box.frame_colour);
+    close_bracket(middle);
+    const std::ptrdiff_t rule_last = box.rule_end - static_cast<std::ptrdiff_t>(date.size());
+    const auto reached = static_cast<std::ptrdiff_t>(middle.size());
+    if (reached <= rule_last)
+      middle.append_run<kHorizontal>(static_cast<std::size_t>(rule_last - reached + 1));
+    open_bracket(middle);
+    if (box.coloured_texts) middle.append(colours[DateColour]);
+    middle.append(date);
+    middle.append(box.frame_colour);
+    close_bracket(middle);
+    middle.append_run<kHorizontal>(box.date_tail);
+  }
+  write_frame_line("", cp437::kBottomLeft, cp437::kBottomRight, title_size, box.after_box, out);
 }
 
 }  // namespace kx::news

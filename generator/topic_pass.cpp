@@ -2,68 +2,127 @@
 
 #include <cstring>
 
+#include "common/byte_blocks.h"
+#include "common/vector_path.h"
+#include "generator/colour_steps.h"
 #include "generator/colouriser.h"
 #include "generator/topic_header.h"
 
 namespace kx::news {
+namespace {
 
-void write_plain_body_line(std::string_view body_line, TextSink& bulletin) {
-  constexpr std::string_view kIndent = "  ";
-  if (body_line.find(kHighlightMarker) == std::string_view::npos) {
-    // The usual line: one piece with its line end. Indent and line keep 255
-    // characters together.
-    body_line = body_line.substr(0, Line::capacity - kIndent.size());
-    char piece[Line::capacity + kLineEnd.size()];
-    std::memcpy(piece, kIndent.data(), kIndent.size());
-    std::memcpy(piece + kIndent.size(), body_line.data(), body_line.size());
-    std::memcpy(piece + kIndent.size() + body_line.size(), kLineEnd.data(), kLineEnd.size());
-    bulletin.write({piece, kIndent.size() + body_line.size() + kLineEnd.size()});
-    return;
-  }
-  Line out{kIndent};
-  Line line{body_line};
-  // Deleting a marker can join two characters into a new one ("@@__"), so the
-  // search starts again at the front.
-  for (std::size_t at = line.view().find(kHighlightMarker); at != std::string_view::npos;
-       at = line.view().find(kHighlightMarker)) {
-    line.erase(at, kHighlightMarker.size());
-  }
-  out.append(line);
-  bulletin.write_line(out);
-}
+// What a pass makes of its body lines.
+enum class BodyLines {
+  Plain,       // "News.Asc": markers removed
+  Uncoloured,  // "News.Ans" without class colouring: markers become codes
+  ByClass,     // "News.Ans" coloured by character class
+};
 
-void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                      const ColourSettings& colours, Progress& progress) {
+// Built once for each vector path and kind of body lines, with the scans of
+// Blocks and everything a body line needs inside.
+template <class Blocks, BodyLines kind, class Display>
+void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
+                  const ColourSettings& colours, Display& progress) {
+  const Colouriser colouriser{colours};
+  const Colouriser::ClassCodes codes = class_codes(colours);
   std::uint32_t count = 1;
   Line date;  // kept: reading the title may refill the source's buffer
   // The title line, then each body line: used before the source moves on.
-  std::string_view current;
+  PaddedLine current;
   for (;;) {
     // Empty lines in front of a date line and of a title line are skipped.
     do {
       if (source.at_end()) return;
-      date.assign(source.next_line());
+      date.assign(source.next_line().text);
     } while (date.empty());
     current = {};
-    while (current.empty() && !source.at_end()) current = source.next_line();
+    while (current.text.empty() && !source.at_end()) current = source.next_line();
 
-    write_topic_header(mode, date, current, colours, bulletin);
-    if (mode == BulletinMode::Ansi) write_topic_start(colours, bulletin);
+    write_topic_header(mode, date, current.text, colours, bulletin);
+    if (mode == BulletinMode::Ansi) colouriser.write_topic_start(bulletin);
 
     // The title line itself may be the separator: a topic without a body.
-    while (current != kTopicSeparator && !source.at_end()) {
-      current = source.next_line();
-      if (current != kTopicSeparator) {
-        if (mode == BulletinMode::Ascii)
-          write_plain_body_line(current, bulletin);
-        else
-          colourise_body_line(current, colours, bulletin);
+    while (current.text != kTopicSeparator && !source.at_end()) {
+      if constexpr (kind == BodyLines::ByClass) {
+        current = source.template next_line<Blocks>();
+        if (current.text != kTopicSeparator)
+          colourise_by_class<Blocks>(current, codes, colours, bulletin);
+      } else {
+        // The line is copied behind the indent as it is read: "News.Asc"
+        // and an uncoloured "News.Ans" take it so, but for its markers.
+        char* const piece = bulletin.begin_piece();
+        std::memcpy(piece, kBodyIndent.data(), kBodyIndent.size());
+        char* const text = piece + kBodyIndent.size();
+        bool at_sign = false;
+        current = source.template next_line_copied<Blocks>(text, at_sign);
+        if (current.text == kTopicSeparator) {
+          bulletin.drop_piece();
+        } else if constexpr (kind == BodyLines::Plain) {
+          end_body_line(
+              piece,
+              at_sign ? remove_markers_in_blocks<Blocks>(current.text, text) : current.text.size(),
+              bulletin);
+        } else if (!at_sign || current.text.find(kHighlightMarker) == std::string_view::npos) {
+          end_body_line(piece, current.text.size(), bulletin);
+        } else {
+          bulletin.drop_piece();
+          colourise_plain<Blocks>(current, colours, bulletin);
+        }
+      }
+      if (current.text != kTopicSeparator) {
         progress.show_progress(mode, count);
         ++count;
       }
       progress.progress_line_feed();
     }
   }
+}
+
+template <class Blocks, class Display>
+void write_topics_of_kind(BulletinMode mode, SourceFile& source, TextSink& bulletin,
+                          const ColourSettings& colours, Display& progress) {
+  if (mode == BulletinMode::Ascii)
+    write_topics<Blocks, BodyLines::Plain>(mode, source, bulletin, colours, progress);
+  else if (colours.char_class_colouring)
+    write_topics<Blocks, BodyLines::ByClass>(mode, source, bulletin, colours, progress);
+  else
+    write_topics<Blocks, BodyLines::Uncoloured>(mode, source, bulletin, colours, progress);
+}
+
+#ifdef KX_VECTOR_BLOCKS
+template <class Display>
+KX_AVX2_ENTRY void write_topics_avx2(BulletinMode mode, SourceFile& source, TextSink& bulletin,
+                                     const ColourSettings& colours, Display& progress) {
+  write_topics_of_kind<blocks::Avx2>(mode, source, bulletin, colours, progress);
+}
+#endif
+
+template <class Display>
+void write_topics_on_path(BulletinMode mode, SourceFile& source, TextSink& bulletin,
+                          const ColourSettings& colours, Display& progress) {
+#ifdef KX_VECTOR_BLOCKS
+  switch (vector_path()) {
+    case VectorPath::Avx2:
+      return write_topics_avx2(mode, source, bulletin, colours, progress);
+    case VectorPath::Sse2:
+      return write_topics_of_kind<blocks::Sse2>(mode, source, bulletin, colours, progress);
+    case VectorPath::Portable:
+      break;
+  }
+#endif
+  write_topics_of_kind<blocks::Portable>(mode, source, bulletin, colours, progress);
+}
+
+}  // namespace
+
+void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
+                      const ColourSettings& colours, Progress& progress) {
+  write_topics_on_path(mode, source, bulletin, colours, progress);
+}
+
+void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
+                      const ColourSettings& colours, ConsoleProgress& progress) {
+  write_topics_on_path(mode, source, bulletin, colours, progress);
 }
 
 }  // namespace kx::news

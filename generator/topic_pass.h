@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "generator/body_line.h"
 #include "generator/bulletin_mode.h"
 #include "generator/colour_settings.h"
 #include "generator/console_progress.h"
@@ -15,13 +16,13 @@
 namespace kx::news {
 
 inline constexpr std::string_view kTopicSeparator = "/***/";
-inline constexpr std::string_view kHighlightMarker = "@_";
 
 // One pass over the whole source, which must stand at its first line.
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                       const ColourSettings& colours, Progress& progress);
-
-// An Ascii body line: indent, markers removed, CR LF.
-void write_plain_body_line(std::string_view body_line, TextSink& bulletin);
+// The same with the console's display, whose usual steps are built into the
+// pass.
+void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
+                      const ColourSettings& colours, ConsoleProgress& progress);
 
 }  // namespace kx::news

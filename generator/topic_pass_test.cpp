@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "generator/testing/memory_file_system.h"
 #include "generator/testing/string_sink.h"
 #include "generator/topic_header.h"
+#include "testing/vector_paths.h"
 
 namespace kx::news {
 namespace {
@@ -105,6 +107,42 @@ TEST(TopicReader, TheAnsiPassReadsTheSameTopics) {
   // With the switch off, each body opens in the text colour.
   EXPECT_EQ(ansi.bulletin, header(BulletinMode::Ansi, "1.1.94", "A") + "\x1B[0;37m  x\r\n  \r\n" +
                                header(BulletinMode::Ansi, "2.2.94", "B") + "\x1B[0;37m");
+}
+
+class TopicPasses : public kx::testing::OnEveryVectorPath {};
+KX_ON_EVERY_VECTOR_PATH(TopicPasses);
+
+// Sources of every kind of line, written on this vector path and one byte at
+// a time: the same bulletins and the same progress.
+TEST_P(TopicPasses, WriteWhatThePortablePathWrites) {
+  std::mt19937 random(1994);
+  ColourSettings by_class;
+  by_class.char_class_colouring = true;
+  for (int i = 0; i < 40; ++i) {
+    std::string source;
+    while (source.size() < 30000) {
+      source += std::to_string(random() % 31) + ".5.94\r\nTitel " + std::to_string(i) + "\r\n";
+      for (int line = random() % 30; line > 0; --line) {
+        const std::size_t length = random() % 4 ? random() % 90 : random() % 300;
+        for (std::size_t k = 0; k < length; ++k)
+          source.push_back("Aa b1.@_@_!\x84\xC4"[random() % 13]);
+        source += random() % 8 ? "\r\n" : "\n";
+      }
+      source += random() % 4 ? "/***/\r\n" : "\r\n";
+    }
+    for (BulletinMode mode : {BulletinMode::Ascii, BulletinMode::Ansi}) {
+      for (const ColourSettings& colours : {ColourSettings{}, by_class}) {
+        const Pass here = run_pass(mode, source, colours);
+        Pass portable;
+        {
+          kx::testing::ScopedVectorPath one_byte_at_a_time(VectorPath::Portable);
+          portable = run_pass(mode, source, colours);
+        }
+        ASSERT_EQ(here.bulletin, portable.bulletin) << "source " << i;
+        ASSERT_EQ(here.progress, portable.progress) << "source " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -10,8 +10,11 @@ namespace kx::news::testing {
 
 class StringSink final : public TextSink {
  public:
-  void write(std::string_view text) override { bytes.append(text); }
   std::string bytes;
+
+ protected:
+  // Without a window every text arrives here, so bytes is always complete.
+  void overflow(std::string_view text) override { bytes.append(text); }
 };
 
 }  // namespace kx::news::testing
