@@ -1,7 +1,12 @@
 #include "host/caller_screen.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 
+#include "common/byte_blocks.h"
+#include "common/vector_path.h"
 #include "host/colour.h"
 
 namespace kx::host {
@@ -131,16 +136,123 @@ void CallerScreen::print(std::string_view text) {
   page_full_ = false;
 }
 
+namespace {
+
+// The next place from which on the bytes of a display file must be taken
+// one by one: a display code, the end-of-file byte, or a whole ANSI
+// clear-screen. A block at a time on the vector path of Blocks, as long as
+// the clear-screen's bytes behind a block are there too; the place where
+// that ends when nothing came first.
+template <class Blocks>
+std::size_t next_display_stop(std::string_view bytes, std::size_t from) {
+  static_assert(kAnsiClear.size() == 4);
+  const char* const data = bytes.data();
+  for (; from + Blocks::kWidth + 3 <= bytes.size(); from += Blocks::kWidth) {
+    const char* const at = data + from;
+    const std::uint32_t found =
+        Blocks::template equal_any<kDisplayPause, kDisplayIgnored, kClearScreen, kEndOfFile>(at) |
+        (Blocks::template equal_any<kAnsiClear[0]>(at) &
+         Blocks::template equal_any<kAnsiClear[1]>(at + 1) &
+         Blocks::template equal_any<kAnsiClear[2]>(at + 2) &
+         Blocks::template equal_any<kAnsiClear[3]>(at + 3));
+    if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found));
+  }
+  return from;
+}
+
+#ifdef KX_VECTOR_BLOCKS
+KX_AVX2_ENTRY std::size_t next_display_stop_avx2(std::string_view bytes, std::size_t from) {
+  return next_display_stop<blocks::Avx2>(bytes, from);
+}
+#endif
+
+std::size_t next_display_stop(std::string_view bytes, std::size_t from) {
+#ifdef KX_VECTOR_BLOCKS
+  switch (vector_path()) {
+    case VectorPath::Avx2:
+      return next_display_stop_avx2(bytes, from);
+    case VectorPath::Sse2:
+      return next_display_stop<blocks::Sse2>(bytes, from);
+    case VectorPath::Portable:
+      break;
+  }
+#endif
+  return next_display_stop<blocks::Portable>(bytes, from);
+}
+
+// How much of an ANSI clear-screen text ends in, given how much of one the
+// text in front of it ended in.
+std::size_t clear_match_behind(std::size_t match, std::string_view text) {
+  for (const char c : text)
+    match = c == kAnsiClear[match] ? match + 1 : (c == kAnsiClear[0]) ? 1 : 0;
+  return match;
+}
+
+}  // namespace
+
+std::size_t CallerScreen::track_run(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (escape_ == 0) {
+      // Printable bytes each take a column; a line longer than the screen
+      // wraps to a new row at the byte that does not fit.
+      std::size_t end = i;
+      while (end < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[end]);
+        if (byte < 0x20 || byte == 0x7F) break;
+        ++end;
+      }
+      std::size_t printable = end - i;
+      while (printable > 0) {
+        const auto fit = static_cast<std::size_t>(kScreenColumns - column_);
+        if (printable <= fit) {
+          column_ += static_cast<int>(printable);
+          i += printable;
+          break;
+        }
+        i += fit + 1;
+        printable -= fit + 1;
+        column_ = 1;
+        ++rows_;
+        if (page_length_ > 1 && rows_ >= page_length_ - 1) {
+          page_full_ = true;
+          return i;
+        }
+      }
+      if (i == text.size()) break;
+    }
+    if (track(text[i++])) {
+      page_full_ = true;
+      return i;
+    }
+  }
+  return text.size();
+}
+
 bool CallerScreen::show_display_bytes(std::string_view bytes) {
-  std::string run;
-  auto flush = [&] {
-    if (!run.empty()) emit(run);
-    run.clear();
+  std::size_t run = 0;  // where the text not yet shown begins
+  auto flush = [&](std::size_t end) {
+    emit(bytes.substr(run, end - run));
+    run = end;
   };
-  for (char c : bytes) {
+  // Without pages the rows need no counting.
+  const bool paging = page_length_ > 1;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (terminal_.caller_gone()) return false;
+    if (clear_match_ == 0 && !page_full_) {
+      // Text without display codes and whole clear-screens passes in runs,
+      // up to where a page is full. Of a clear-screen cut off behind it, or
+      // by a display code, it ends in at most three bytes.
+      std::size_t stop = next_display_stop(bytes, i);
+      if (paging) stop = i + track_run(bytes.substr(i, stop - i));
+      clear_match_ = clear_match_behind(
+          0, bytes.substr(i, stop - i).substr(std::max(stop - i, std::size_t{3}) - 3));
+      i = stop;
+      if (i == bytes.size()) break;
+    }
+    const char c = bytes[i];
     if (c == kEndOfFile) {
-      flush();
+      flush(i);
       return false;
     }
     // A full page waits for the caller before anything more shows; the
@@ -148,31 +260,36 @@ bool CallerScreen::show_display_bytes(std::string_view bytes) {
     if (page_full_ && c != kDisplayIgnored) {
       page_full_ = false;
       if (c != kDisplayPause && !nonstop_) {
-        flush();
+        flush(i);
         if (!ask_to_go_on()) return false;
       }
     }
     if (c == kClearScreen) {
-      flush();
+      flush(i);
+      run = i + 1;
       clear();
     } else if (c == kDisplayPause) {
-      flush();
+      flush(i);
+      run = i + 1;
       wait_at_display_pause();
-    } else if (c != kDisplayIgnored) {
-      run += c;
+    } else if (c == kDisplayIgnored) {
+      flush(i);
+      run = i + 1;
+    } else {
       if (track(c)) page_full_ = true;
       // Display files are made for DOS terminals, where "\x1B[2J" also homes
       // the cursor; most terminals leave it where it was.
-      clear_match_ = c == kAnsiClear[clear_match_] ? clear_match_ + 1 : (c == kAnsiClear[0]);
+      clear_match_ = clear_match_behind(clear_match_, {&c, 1});
       if (clear_match_ == kAnsiClear.size()) {
-        run += "\x1B[H";
+        flush(i + 1);
+        emit("\x1B[H");
         clear_match_ = 0;
         column_ = 0;
         new_page();
       }
     }
   }
-  flush();
+  flush(bytes.size());
   return !terminal_.caller_gone();
 }
 

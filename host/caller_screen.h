@@ -57,6 +57,9 @@ class CallerScreen {
   // Follows the cursor through a byte sent; true when it just filled the
   // last row of a page.
   bool track(char c);
+  // Tracks the bytes of text as track does, up to the byte that fills the
+  // page (page_full_ is then set); returns how many were tracked.
+  std::size_t track_run(std::string_view text);
   void new_page();
   void wait_at_display_pause();
   // The page prompt: false when the caller stops the display or has gone.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 
 #include "host/testing/scripted_terminal.h"
+#include "testing/vector_paths.h"
 
 namespace kx::host {
 namespace {
@@ -189,6 +192,189 @@ TEST(CallerScreenPaging, ACallerWhoHasGoneSeesNoMoreAndEqualsLastsOneFile) {
   EXPECT_EQ(keys.screen(), "L1\r\nL2\r\nL3\r\nL4\r\n" + std::string(kPrompt) + kErase +
                                "L5\r\nL6\r\nL7\r\nL8\r\nL9\r\nL10\r\n" + std::string(kPrompt) +
                                kErase);
+}
+
+// A display file shown literally, a byte at a time, to a caller who presses
+// the given keys and hangs up when they have run out (or not): the screen,
+// the keys left and whether the display went to its end.
+struct Shown {
+  std::string screen;
+  std::size_t keys_left = 0;
+  bool to_end = true;
+};
+
+class LiteralScreen {
+ public:
+  LiteralScreen(int page_length, std::string keys, bool hangs_up)
+      : page_length_(page_length), keys_(std::move(keys)), hangs_up_(hangs_up) {}
+
+  Shown show(const std::vector<std::string>& pieces) {
+    Shown shown;
+    for (const std::string& piece : pieces) {
+      if (!show_piece(piece)) {
+        shown.to_end = false;
+        break;
+      }
+    }
+    shown.screen = screen_;
+    shown.keys_left = keys_.size() - next_key_;
+    return shown;
+  }
+
+ private:
+  std::optional<char> read_key() {
+    if (next_key_ == keys_.size()) return std::nullopt;
+    return keys_[next_key_++];
+  }
+  bool gone() const { return hangs_up_ && next_key_ == keys_.size(); }
+
+  bool track(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (escape_ == 1) {
+      escape_ = c == '[' ? 2 : 0;
+      return false;
+    }
+    if (escape_ == 2) {
+      if (byte >= 0x40 && byte <= 0x7E) escape_ = 0;
+      return false;
+    }
+    bool new_row = false;
+    if (c == '\x1B') {
+      escape_ = 1;
+    } else if (c == '\n') {
+      new_row = true;
+    } else if (c == '\r') {
+      column_ = 0;
+    } else if (c == '\b') {
+      column_ = column_ > 0 ? column_ - 1 : 0;
+    } else if (byte >= 0x20 && byte != 0x7F && ++column_ > 80) {
+      new_row = true;
+    }
+    if (!new_row) return false;
+    if (c != '\n') column_ = 1;
+    ++rows_;
+    return page_length_ > 1 && rows_ >= page_length_ - 1;
+  }
+
+  bool ask_to_go_on() {
+    screen_ += kPrompt;
+    bool go_on = true;
+    for (;;) {
+      const auto key = read_key();
+      if (!key) {
+        go_on = !gone();
+        nonstop_ = go_on;
+        break;
+      }
+      if (*key == '\n' || *key == 'J') break;
+      if (*key == 'N') {
+        go_on = false;
+        break;
+      }
+      if (*key == '=') {
+        nonstop_ = true;
+        break;
+      }
+    }
+    screen_ += kErase;
+    column_ = 0;
+    rows_ = 0;
+    page_full_ = false;
+    return go_on;
+  }
+
+  bool show_piece(std::string_view piece) {
+    for (char c : piece) {
+      if (gone()) return false;
+      if (c == '\x1A') return false;
+      if (page_full_ && c != '\x02') {
+        page_full_ = false;
+        if (c != '\x01' && !nonstop_ && !ask_to_go_on()) return false;
+      }
+      if (c == '\x0C') {
+        screen_ += kClear;
+        column_ = 0;
+        rows_ = 0;
+        page_full_ = false;
+      } else if (c == '\x01') {
+        rows_ = 0;
+        page_full_ = false;
+        while (auto key = read_key())
+          if (*key == '\n') break;
+      } else if (c != '\x02') {
+        screen_ += c;
+        if (track(c)) page_full_ = true;
+        clear_match_ = c == "\x1B[2J"[clear_match_] ? clear_match_ + 1 : c == '\x1B';
+        if (clear_match_ == 4) {
+          screen_ += "\x1B[H";
+          clear_match_ = 0;
+          column_ = 0;
+          rows_ = 0;
+          page_full_ = false;
+        }
+      }
+    }
+    return !gone();
+  }
+
+  int page_length_;
+  std::string keys_;
+  bool hangs_up_;
+  std::size_t next_key_ = 0;
+  std::string screen_;
+  int rows_ = 0;
+  int column_ = 0;
+  int escape_ = 0;
+  bool page_full_ = false;
+  bool nonstop_ = false;
+  std::size_t clear_match_ = 0;
+};
+
+class CallerScreenDisplayBytes : public kx::testing::OnEveryVectorPath {};
+KX_ON_EVERY_VECTOR_PATH(CallerScreenDisplayBytes);
+
+// Clear-screens whole, cut by the end of a piece or by display codes inside
+// them, among colour codes, text and lines longer than the screen, in pieces
+// of every size; without pages and with pages, to callers who go on, stop,
+// ask for the rest or hang up.
+TEST_P(CallerScreenDisplayBytes, ShowWhatTheLiteralStepsShow) {
+  std::mt19937 random(1994);
+  const std::vector<std::string> words = {"\x1B[2J", "\x1B[1;37m",  "\x1B[", "[2J",
+                                          "\x1B",    "2J",          "J",     "\x01",
+                                          "\x02",    "\x0C",        "Text ", "\xC4\xB3",
+                                          "\r\n",    "\x1B\x1B[2J", "\r",    "\b",
+                                          "\x7F",    "\n",          "\x05",  std::string(50, 'w')};
+  const std::string keys = "\n\n\n\n\n\n\n\nxJ=N";
+  for (int i = 0; i < 600; ++i) {
+    std::string file;
+    while (file.size() < 3000) file += words[random() % words.size()];
+    if (i % 5 == 0) file.insert(random() % file.size(), "\x1A");
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < file.size();) {
+      const std::size_t size = std::min(file.size() - at, std::size_t{1} + random() % 200);
+      pieces.push_back(file.substr(at, size));
+      at += size;
+    }
+    const int page_length = i % 3 == 0 ? 0 : i % 3 == 1 ? 5 : 24;
+    std::string pressed;
+    for (int k = 0; k < 200; ++k) pressed += keys[random() % keys.size()];
+    const bool hangs_up = i % 4 == 3;
+    ScriptedTerminal terminal(pressed);
+    if (hangs_up) terminal.hang_up_after_keys();
+    CallerScreen screen(terminal, true, page_length);
+    screen.start_display();
+    bool to_end = true;
+    for (const std::string& piece : pieces) {
+      if (!screen.show_display_bytes(piece)) {
+        to_end = false;
+        break;
+      }
+    }
+    const Shown literally = LiteralScreen(page_length, pressed, hangs_up).show(pieces);
+    ASSERT_EQ(terminal.screen(), literally.screen) << "file " << i;
+    ASSERT_EQ(terminal.keys_left(), literally.keys_left) << "file " << i;
+    ASSERT_EQ(to_end, literally.to_end) << "file " << i;
+  }
 }
 
 TEST(CallerScreenAsk, TakesTheAnswerOrTheDefault) {

@@ -2,10 +2,14 @@
 
 #include <langinfo.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
+#include "common/byte_blocks.h"
 #include "common/iconv_handle.h"
+#include "common/vector_path.h"
 
 namespace kx::host {
 
@@ -47,19 +51,77 @@ Result<Cp437ToUtf8> Cp437ToUtf8::create() {
   for (int byte = 0; byte < 256; ++byte) {
     const char in = static_cast<char>(byte);
     std::string out;
-    if (!convert_all(as_iconv(converter.value()), {&in, 1}, out) || out.empty()) {
+    if (!convert_all(as_iconv(converter.value()), {&in, 1}, out) || out.empty() ||
+        out.size() > kLongest) {
       out = "?";
     }
-    table.table_[byte] = std::move(out);
+    Utf8Char& entry = table.table_[byte];
+    entry.bytes = {};
+    std::memcpy(entry.bytes.data(), out.data(), out.size());
+    entry.size = out.size();
   }
   return table;
 }
 
 std::string Cp437ToUtf8::convert(std::string_view cp437) const {
-  std::string out;
-  out.reserve(cp437.size());
-  for (char c : cp437) out += table_[static_cast<unsigned char>(c)];
+  std::string out(cp437.size() * kLongest + 32, '\0');
+  out.resize(convert_to(cp437, out.data()));
   return out;
+}
+
+namespace {
+
+// A block at a time while the bytes are below 0x80; the table for each one
+// from 0x80 up, stored whole.
+template <class Blocks>
+std::size_t convert_in_blocks(std::string_view in, char* out,
+                              const std::array<Cp437ToUtf8::Utf8Char, 256>& table) {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  while (from + Blocks::kWidth <= in.size()) {
+    std::memcpy(out + to, in.data() + from, Blocks::kWidth);
+    const std::uint32_t high = Blocks::high(in.data() + from);
+    if (high == 0) {
+      from += Blocks::kWidth;
+      to += Blocks::kWidth;
+      continue;
+    }
+    const auto plain = static_cast<std::size_t>(std::countr_zero(high));
+    from += plain;
+    to += plain;
+    const Cp437ToUtf8::Utf8Char& c = table[static_cast<unsigned char>(in[from++])];
+    std::memcpy(out + to, c.bytes.data(), c.bytes.size());
+    to += c.size;
+  }
+  for (; from < in.size(); ++from) {
+    const Cp437ToUtf8::Utf8Char& c = table[static_cast<unsigned char>(in[from])];
+    std::memcpy(out + to, c.bytes.data(), c.bytes.size());
+    to += c.size;
+  }
+  return to;
+}
+
+#ifdef KX_VECTOR_BLOCKS
+KX_AVX2_ENTRY std::size_t convert_avx2(std::string_view in, char* out,
+                                       const std::array<Cp437ToUtf8::Utf8Char, 256>& table) {
+  return convert_in_blocks<blocks::Avx2>(in, out, table);
+}
+#endif
+
+}  // namespace
+
+std::size_t Cp437ToUtf8::convert_to(std::string_view cp437, char* out) const {
+#ifdef KX_VECTOR_BLOCKS
+  switch (vector_path()) {
+    case VectorPath::Avx2:
+      return convert_avx2(cp437, out, table_);
+    case VectorPath::Sse2:
+      return convert_in_blocks<blocks::Sse2>(cp437, out, table_);
+    case VectorPath::Portable:
+      break;
+  }
+#endif
+  return convert_in_blocks<blocks::Portable>(cp437, out, table_);
 }
 
 Result<std::string> utf8_to_cp437(std::string_view utf8) {

@@ -23,7 +23,8 @@ namespace {
 
 // Room for the extension within a file name of the folder.
 constexpr std::size_t kMaxDisplayNameLength = 250;
-constexpr std::size_t kReadChunk = 4096;
+// Large enough that showing a big display file costs few system calls.
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 // Reads the file at fd from its start, one piece after the other, until take
 // wants no more; false when the file could not be read.

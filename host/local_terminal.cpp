@@ -63,10 +63,16 @@ LocalTerminal::~LocalTerminal() {
 }
 
 void LocalTerminal::write(std::string_view cp437) {
-  if (converter_ != nullptr) {
-    write_bytes(converter_->convert(cp437));
-  } else {
+  if (converter_ == nullptr) {
     write_bytes(cp437);
+    return;
+  }
+  // A piece at a time through one buffer, whatever the length of the text.
+  if (utf8_.empty()) utf8_.resize(kConvertPiece * Cp437ToUtf8::kLongest + 32);
+  while (!cp437.empty()) {
+    const std::string_view piece = cp437.substr(0, kConvertPiece);
+    write_bytes({utf8_.data(), converter_->convert_to(piece, utf8_.data())});
+    cp437.remove_prefix(piece.size());
   }
 }
 

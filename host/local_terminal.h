@@ -4,8 +4,10 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host/caller_terminal.h"
 #include "host/cp437.h"
@@ -37,9 +39,12 @@ class LocalTerminal final : public CallerTerminal {
   void write_bytes(std::string_view bytes);
   std::optional<char> next_key();
 
+  static constexpr std::size_t kConvertPiece = 16 * 1024;
+
   int input_fd_;
   int output_fd_;
   const Cp437ToUtf8* converter_;
+  std::vector<char> utf8_;  // the converted piece
   bool single_keys_ = false;
   bool input_gone_ = false;
   int write_error_ = 0;
