@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -435,6 +437,95 @@ TEST_F(InScratchDirectory, AConsoleThatCannotBeWrittenIsNoSuccessButNoFullDisk) 
   EXPECT_EQ(exit.errors,
             "kx-news: the console could not be written (No space left on device); the run ended "
             "with \"Runtime error 021 at creating the ASCII bulletin.\"\n");
+}
+
+// The screen that a terminal shows for the bytes a program wrote to it, of
+// what the console printer uses: home, clear, cursor to row and column,
+// erase to the end of the row, and text.
+std::vector<std::string> terminal_screen(std::string_view output, int rows) {
+  std::vector<std::string> screen(static_cast<std::size_t>(rows), std::string(80, ' '));
+  std::size_t row = 0;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < output.size();) {
+    if (output[i] != '\x1B') {
+      if (row < screen.size() && column < 80) screen[row][column++] = output[i];
+      ++i;
+      continue;
+    }
+    const std::size_t end = output.find_first_of("HJK", i);
+    const std::string_view sequence = output.substr(i + 2, end - i - 2);
+    if (output[end] == 'J') {
+      for (std::string& line : screen) line.assign(80, ' ');
+    } else if (output[end] == 'K') {
+      if (row < screen.size()) screen[row].replace(column, 80 - column, 80 - column, ' ');
+    } else {
+      std::size_t at_row = 1, at_column = 1;
+      const std::size_t semicolon = sequence.find(';');
+      if (semicolon != std::string_view::npos) {
+        std::from_chars(sequence.data(), sequence.data() + semicolon, at_row);
+        std::from_chars(sequence.data() + semicolon + 1, sequence.data() + sequence.size(),
+                        at_column);
+      }
+      row = at_row - 1;
+      column = at_column - 1;
+    }
+    i = end + 1;
+  }
+  return screen;
+}
+
+// The console as a user watches it: drawn as the run goes on, never more
+// often than every 40 ms, with counts that only go up, and in the end the
+// same screen as the run redirected to a file writes.
+TEST_F(InScratchDirectory, OnATerminalTheConsoleIsDrawnAsItGoesAndEndsAsRedirected) {
+  std::string topic = "12.05.94\r\nTitel\r\n";
+  for (int i = 0; i < 400; ++i)
+    topic += "Eine Zeile mit @_Text@_ und Umlauten \x84\x94\x81 1994.\r\n";
+  topic += "/***/\r\n";
+  {
+    std::ofstream out("news.txt", std::ios::binary);
+    for (int i = 0; i < 500; ++i) out << topic;
+  }
+  put("KX-News.CFG", "COLOR=ON\r\n");
+  ASSERT_EQ(run_program().code, 0);
+  const std::string redirected = get("console.txt");
+
+  kx::testing::ChildOptions options;
+  options.terminal_rows = 25;
+  const auto start = std::chrono::steady_clock::now();
+  const kx::testing::Finished run = kx::testing::run_to_end({KX_NEWS_BINARY}, "", options);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(run.status, 0);
+
+  std::string shown;
+  for (std::string row : terminal_screen(run.output, 25)) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    shown += row + "\n";
+  }
+  shown.erase(shown.find_last_not_of('\n') + 1);
+  EXPECT_EQ(shown + "\n", redirected);
+
+  // Each repaint of the Ascii count: fewer than one per 40 ms (and the last
+  // one), each count above the one before.
+  const std::string_view label = "\x1B[6;1HSchreibe ASCIIFile Zeile : ";
+  std::vector<long> counts;
+  for (std::size_t at = run.output.find(label); at != std::string::npos;
+       at = run.output.find(label, at + 1)) {
+    const std::string_view digits = std::string_view(run.output).substr(at + label.size(), 10);
+    long count = 0;
+    std::from_chars(digits.data() + digits.find_first_not_of(' '), digits.data() + digits.size(),
+                    count);
+    counts.push_back(count);
+  }
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(counts.back(), 500 * 400);
+  for (std::size_t i = 1; i < counts.size(); ++i) EXPECT_GT(counts[i], counts[i - 1]);
+  const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  EXPECT_LE(static_cast<long>(counts.size()), milliseconds / 40 + 1);
+  // A run long enough for the interval was drawn before its end.
+  if (milliseconds >= 200) {
+    EXPECT_GE(counts.size(), 2u) << milliseconds << " ms";
+  }
 }
 
 TEST_F(InScratchDirectory, MemoryDoesNotGrowWithTheSource) {

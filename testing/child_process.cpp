@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,6 +61,27 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command, const ChildO
   std::vector<char*> env_pointers = pointers_to(env_texts);
   std::vector<std::string> args = command;
   std::vector<char*> arg_pointers = pointers_to(args);
+
+  if (options.terminal_rows) {
+    // The near end is read like the pipe; the far end is the child's output.
+    const int near = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (near < 0 || grantpt(near) != 0 || unlockpt(near) != 0)
+      throw std::runtime_error("no pseudo-terminal");
+    const int terminal = open(ptsname(near), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct termios mode;
+    if (terminal < 0 || tcgetattr(terminal, &mode) != 0)
+      throw std::runtime_error("no pseudo-terminal");
+    cfmakeraw(&mode);
+    tcsetattr(terminal, TCSANOW, &mode);
+    struct winsize size = {};
+    size.ws_row = static_cast<unsigned short>(*options.terminal_rows);
+    size.ws_col = 80;
+    ioctl(near, TIOCSWINSZ, &size);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    out_pipe[0] = near;
+    out_pipe[1] = terminal;
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -163,6 +186,7 @@ bool ChildProcess::collect(std::chrono::milliseconds timeout) {
     if (got > 0) {
       (is_output ? output_ : errors_).append(buffer, static_cast<std::size_t>(got));
     } else if (got == 0 || errno != EINTR) {
+      // A pseudo-terminal reports its end as EIO.
       close(entries[i].fd);
       (is_output ? output_fd_ : errors_fd_) = -1;
     }

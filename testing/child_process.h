@@ -29,6 +29,9 @@ struct ChildOptions {
   // Or nowhere: closed, or a pipe that nobody reads any more.
   enum class LostOutput { No, Closed, BrokenPipe };
   LostOutput lost_output = LostOutput::No;
+  // Standard output goes to a pseudo-terminal of this many rows (80
+  // columns, bytes passed as they are) instead of a pipe.
+  std::optional<int> terminal_rows;
 };
 
 // A child whose locale is UTF-8, as on most terminals today.
