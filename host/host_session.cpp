@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <vector>
-#include <cstring>
 
 #include "common/descriptor.h"
 #include "common/dos_name.h"

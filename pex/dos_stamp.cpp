@@ -1,8 +1,8 @@
 #include "pex/dos_stamp.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
+#include <cstdio>
 
 namespace kx::pex {
 
