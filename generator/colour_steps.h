@@ -481,12 +481,24 @@ class WorkingLine {
 // found 64 bytes a step. The working line keeps 255 characters, a code
 // pushing the end of the line off.
 template <class Blocks>
+void colourise_plain_in_piece(PaddedLine body_line, const ColourSettings& colours, char* piece,
+                              TextSink& out);
+
+template <class Blocks>
 void colourise_plain(PaddedLine body_line, const ColourSettings& colours, TextSink& out) {
   if (write_unmarked_body_line<Blocks>(body_line, out)) return;
-  const std::string_view line = body_line.text.substr(0, Line::capacity);
-  const char* const in = line.data();
   char* const piece = out.begin_piece();
   std::memcpy(piece, kIndent.data(), kIndent.size());
+  colourise_plain_in_piece<Blocks>(body_line, colours, piece, out);
+}
+
+// The same in the piece begun at piece, whose indent stands: for a line
+// known to hold an "@".
+template <class Blocks>
+void colourise_plain_in_piece(PaddedLine body_line, const ColourSettings& colours, char* piece,
+                              TextSink& out) {
+  const std::string_view line = body_line.text.substr(0, Line::capacity);
+  const char* const in = line.data();
   char* const text = piece + kIndent.size();
   std::size_t done = 0;           // the working line written so far
   std::size_t from = 0;           // the first character of line not yet in it

@@ -62,11 +62,12 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
               piece,
               at_sign ? remove_markers_in_blocks<Blocks>(current.text, text) : current.text.size(),
               bulletin);
-        } else if (!at_sign || current.text.find(kHighlightMarker) == std::string_view::npos) {
+        } else if (!at_sign) {
           end_body_line(piece, current.text.size(), bulletin);
         } else {
-          bulletin.drop_piece();
-          colourise_plain<Blocks>(current, colours, bulletin);
+          // Markers, if any, become codes: the line is built again in the
+          // same piece.
+          colourise_plain_in_piece<Blocks>(current, colours, piece, bulletin);
         }
       }
       if (current.text != kTopicSeparator) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/colouriser.h"
 #include "generator/testing/memory_file_system.h"
 #include "generator/testing/string_sink.h"
 #include "generator/topic_header.h"
@@ -110,6 +111,34 @@ TEST(TopicReader, TheAnsiPassReadsTheSameTopics) {
 }
 
 class TopicPasses : public kx::testing::OnEveryVectorPath {};
+
+// The pass builds body lines in its own steps: each the same as the
+// colouriser makes of it alone, with and without class colouring, for lines
+// with an "@" that opens no marker too.
+TEST_P(TopicPasses, ColourEachBodyLineAsTheColouriserDoes) {
+  std::mt19937 random(1994);
+  ColourSettings by_class;
+  by_class.char_class_colouring = true;
+  for (const ColourSettings& colours : {ColourSettings{}, by_class}) {
+    for (int i = 0; i < 200; ++i) {
+      std::string source = "1.1.94\r\nTitel\r\n";
+      StringSink expected;
+      write_topic_header(BulletinMode::Ansi, "1.1.94", "Titel", colours, expected);
+      write_topic_start(colours, expected);
+      for (int line = random() % 20; line > 0; --line) {
+        std::string text;
+        const std::size_t length = random() % 4 ? random() % 90 : random() % 300;
+        for (std::size_t k = 0; k < length; ++k) text.push_back("Aa b1.@_@!\x84"[random() % 11]);
+        source += text + "\r\n";
+        colourise_body_line(text, colours, expected);
+      }
+      source += "/***/\r\n";
+      ASSERT_EQ(run_pass(BulletinMode::Ansi, source, colours).bulletin, expected.bytes)
+          << "source " << i;
+    }
+  }
+}
+
 KX_ON_EVERY_VECTOR_PATH(TopicPasses);
 
 // Sources of every kind of line, written on this vector path and one byte at
