@@ -33,10 +33,10 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
     // Empty lines in front of a date line and of a title line are skipped.
     do {
       if (source.at_end()) return;
-      date.assign(source.next_line().text);
+      date.assign(source.template next_line<Blocks>().text);
     } while (date.empty());
     current = {};
-    while (current.text.empty() && !source.at_end()) current = source.next_line();
+    while (current.text.empty() && !source.at_end()) current = source.template next_line<Blocks>();
 
     write_topic_header(mode, date, current.text, colours, bulletin);
     if (mode == BulletinMode::Ansi) colouriser.write_topic_start(bulletin);
