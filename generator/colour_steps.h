@@ -266,7 +266,6 @@ class Codes {
   explicit Codes(const Colouriser::ClassCodes& codes) : codes_(codes) {}
   const char* piece(CharClass cls) const { return codes_.pieces[index(cls)].data(); }
   std::size_t size(CharClass cls) const { return codes_.sizes[index(cls)]; }
-  std::size_t longest() const { return codes_.longest; }
 
  private:
   static std::size_t index(CharClass cls) { return static_cast<std::size_t>(cls); }
@@ -279,7 +278,6 @@ Colouriser::ClassCodes class_codes(const ColourSettings& colours) {
     const auto index = static_cast<std::size_t>(cls);
     std::memcpy(codes.pieces[index].data(), code.data(), code.size());
     codes.sizes[index] = code.size();
-    codes.longest = std::max(codes.longest, code.size());
   };
   static_assert(static_cast<std::size_t>(CharClass::Other) + 1 == codes.sizes.size());
   set(CharClass::Upper, colours[UpperColour]);
@@ -381,46 +379,42 @@ class WorkingLine {
     std::size_t count = std::min(rest_size(), kBlockSize);
     auto stop = static_cast<std::size_t>(std::countr_zero(scan.stops | ~below(count)));
     std::uint64_t changes = scan.changes & below(stop);
-    if (done_ + stop + static_cast<std::size_t>(std::popcount(changes)) * codes.longest() + 1 <
-        kFlushPosition) {
-      // No code of this block can reach the flush position, nor the text
-      // the end of the working line.
-      for (; changes != 0; changes &= changes - 1) {
-        const auto at = static_cast<std::size_t>(std::countr_zero(changes));
-        copy_text(at);
-        const CharClass cls = classes[at];
-        std::memcpy(to, codes.piece(cls), kPieceSize);
-        to += codes.size(cls);
-      }
-    } else {
-      // Codes go in only in front of the flush position, and behind each
-      // one the working line ends where it keeps 255 characters.
-      const char* const flush_from = text_ + kFlushPosition - 1;
-      const char* end = in + stop;
-      for (; changes != 0; changes &= changes - 1) {
-        const auto at = static_cast<std::size_t>(std::countr_zero(changes));
-        if (in + at >= end) break;
-        copy_text(at);
-        const CharClass cls = classes[at];
-        if (to + codes.size(cls) >= flush_from) {
-          // A code that reaches the flush position: in it goes, and the
-          // line is flushed behind its character.
-          next_ = in + at;
-          done_ = static_cast<std::size_t>(to - text_);
-          insert(codes, cls);
-          current = cls;
-          flush();
-          return true;
+    // Codes go in only in front of the flush position, and the working line
+    // keeps 255 characters: one test on each change finds both, since a
+    // text that passes the end of the working line passes that position.
+    const char* const flush_from = text_ + kFlushPosition - 1;
+    const char* const full = text_ + Line::capacity;
+    for (; changes != 0; changes &= changes - 1) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(changes));
+      const char* const from_before = from;
+      char* const to_before = to;
+      copy_text(at);
+      const CharClass cls = classes[at];
+      if (to + codes.size(cls) >= flush_from) [[unlikely]] {
+        if (to >= full) {
+          // The working line ends in front of this change: its text is cut
+          // below.
+          from = from_before;
+          to = to_before;
+          break;
         }
-        std::memcpy(to, codes.piece(cls), kPieceSize);
-        to += codes.size(cls);
-        end = std::min(end, from + (text_ + Line::capacity - to));
+        // A code that reaches the flush position: in it goes, and the line
+        // is flushed behind its character.
+        next_ = in + at;
+        done_ = static_cast<std::size_t>(to - text_);
+        insert(codes, cls);
+        current = cls;
+        flush();
+        return true;
       }
-      if (in + stop > end) {
-        // Cut off: the working line ends inside this block.
-        stop = static_cast<std::size_t>(end - in);
-        count = stop;
-      }
+      std::memcpy(to, codes.piece(cls), kPieceSize);
+      to += codes.size(cls);
+    }
+    const char* const end = std::min(in + stop, from + (full - to));
+    if (in + stop > end) {
+      // Cut off: the working line ends inside this block.
+      stop = static_cast<std::size_t>(end - in);
+      count = stop;
     }
     // Every character in front of the stop has a class.
     if (stop != 0) current = classes[stop - 1];

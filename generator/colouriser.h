@@ -27,7 +27,6 @@ class Colouriser {
   struct ClassCodes {
     std::array<std::array<char, kCodePiece>, 6> pieces;
     std::array<std::size_t, 6> sizes;
-    std::size_t longest;
   };
 
  private:
