@@ -1,19 +1,21 @@
 #include "generator/bulletin_layout.h"
 
+#include "common/bulletin_frame.h"
 #include "common/cp437_box.h"
 
 namespace kx::news {
 namespace {
 
+using bulletin_frame::kAnsiFooterStart;
+using bulletin_frame::kFooterIndent;
 using cp437::kBottomLeft;
 using cp437::kBottomRight;
 using cp437::kHorizontal;
 using cp437::kTopLeft;
 using cp437::kTopRight;
 using cp437::kVertical;
-constexpr std::size_t kFooterInner = 73;
 
-std::string rule() { return std::string(kFooterInner, kHorizontal); }
+std::string rule() { return std::string(bulletin_frame::kFooterRule, kHorizontal); }
 
 std::string_view bulletin_name(BulletinMode mode) {
   return mode == BulletinMode::Ascii ? "the ASCII bulletin" : "the ANSI bulletin";
@@ -53,10 +55,10 @@ std::vector<LayoutPiece> bulletin_footer(BulletinMode mode) {
   std::string credit(kCreditText);
   if (mode == BulletinMode::Ascii) {
     return {
-        {" ", true},
-        {std::string(" ") + kTopLeft + rule() + kTopRight, true},
-        {std::string(" ") + kVertical + credit + kVertical, true},
-        {std::string(" ") + kBottomLeft + rule() + kBottomRight, true},
+        {std::string(kFooterIndent), true},
+        {std::string(kFooterIndent) + kTopLeft + rule() + kTopRight, true},
+        {std::string(kFooterIndent) + kVertical + credit + kVertical, true},
+        {std::string(kFooterIndent) + kBottomLeft + rule() + kBottomRight, true},
         {std::string(14, ' ') +
              "[ENTER] dr\x81"
              "cken zum weitermachen" +
@@ -65,10 +67,11 @@ std::vector<LayoutPiece> bulletin_footer(BulletinMode mode) {
     };
   }
   return {
-      {"\x1B[255D\x1B[40m", true},
-      {std::string(" \x1B[0;1;34m") + kTopLeft + rule() + kTopRight, true},
-      {std::string(" ") + kVertical + "\x1B[0;36m" + credit + "\x1B[1;34m" + kVertical, true},
-      {std::string(" ") + kBottomLeft + rule() + kBottomRight, true},
+      {std::string(kAnsiFooterStart), true},
+      {std::string(kFooterIndent) + "\x1B[0;1;34m" + kTopLeft + rule() + kTopRight, true},
+      {std::string(kFooterIndent) + kVertical + "\x1B[0;36m" + credit + "\x1B[1;34m" + kVertical,
+       true},
+      {std::string(kFooterIndent) + kBottomLeft + rule() + kBottomRight, true},
       {std::string(14, ' ') + "Press [ENTER] to continue" + kWaitForEnter, true},
   };
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/bulletin_frame.h"
 #include "common/cp437_box.h"
 #include "generator/bounded_text.h"
 #include "generator/date_normaliser.h"
@@ -13,13 +14,10 @@ namespace kx::news {
 
 namespace {
 
+using bulletin_frame::kCornerIndent;
+using bulletin_frame::kTitleIndent;
+using bulletin_frame::kTitleRule;
 using cp437::kHorizontal;
-
-// The left corners stand in column 7, above and below the bracket in front
-// of the title.
-constexpr std::size_t kCornerIndent = 6;
-// The rule in front of the title's bracket.
-constexpr std::size_t kTitleRule = 4;
 
 // Top and bottom lines are filled with spaces to this length; escape
 // sequences count like any other character.
@@ -34,7 +32,7 @@ struct BoxLayout {
 };
 
 constexpr BoxLayout kAsciiBox{"", false, 68, 2, ""};
-constexpr BoxLayout kAnsiBox{"\x1B[1;34m", true, 71, 13, "\x1B[37m"};
+constexpr BoxLayout kAnsiBox{bulletin_frame::kAnsiFrameColour, true, 71, 13, "\x1B[37m"};
 
 // One line of the box, at most 255 characters, built in place in the sink
 // and written with its line end. Runs of one character are stored a block
@@ -119,7 +117,7 @@ void write_topic_header(BulletinMode mode, std::string_view date_line, std::stri
   write_frame_line(box.frame_colour, cp437::kTopLeft, cp437::kTopRight, title_size, "", out);
   {
     BoxLine middle{out};
-    middle.append("  ");
+    middle.append_run<' '>(kTitleIndent);
     middle.append_run<kHorizontal>(kTitleRule);
     open_bracket(middle);
     if (box.coloured_texts) middle.append(colours[TopicColour]);

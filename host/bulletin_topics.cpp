@@ -1,5 +1,10 @@
 #include "host/bulletin_topics.h"
 
+#include <string>
+
+#include "common/bulletin_frame.h"
+#include "common/cp437_box.h"
+
 namespace kx::host {
 
 namespace {
@@ -8,21 +13,23 @@ namespace {
 // generator (255 characters), a colour code in front and its line end.
 constexpr std::size_t kMaxHeldLine = 512;
 
-constexpr std::string_view kFrameColour = "\x1B[1;34m";
-// Six blanks, then the box's left corner and its first rule.
-constexpr std::string_view kTopStart = "      \xDA\xC4";
-constexpr std::string_view kMiddleStart = "  \xC4\xC4\xC4\xC4\xB4 ";
-constexpr std::string_view kBottomStart = "      \xC0\xC4";
-// The ASCII footer: a line of one blank, then the box.
-constexpr std::string_view kAsciiFooterBlank = " ";
-constexpr std::string_view kAsciiFooterTop =
-    " \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xBF";
-static_assert(kAsciiFooterTop.size() == 1 + 1 + 73 + 1);
-// The ANSI footer opens with the cursor sent back to the first column.
-constexpr std::string_view kAnsiFooterStart = "\x1B[255D\x1B[40m";
+using bulletin_frame::kAnsiFooterStart;
+using bulletin_frame::kFooterIndent;
+
+// The first characters of a header box's three lines, behind the frame
+// colour in News.Ans: blanks, then the left corner and the first rule.
+const std::string kTopStart =
+    std::string(bulletin_frame::kCornerIndent, ' ') + cp437::kTopLeft + cp437::kHorizontal;
+const std::string kMiddleStart = std::string(bulletin_frame::kTitleIndent, ' ') +
+                                 std::string(bulletin_frame::kTitleRule, cp437::kHorizontal) +
+                                 cp437::kTeeLeft + ' ';
+const std::string kBottomStart =
+    std::string(bulletin_frame::kCornerIndent, ' ') + cp437::kBottomLeft + cp437::kHorizontal;
+const std::string kColouredTopStart = std::string(bulletin_frame::kAnsiFrameColour) + kTopStart;
+// The top line of News.Asc's footer box.
+const std::string kAsciiFooterTop = std::string(kFooterIndent) + cp437::kTopLeft +
+                                    std::string(bulletin_frame::kFooterRule, cp437::kHorizontal) +
+                                    cp437::kTopRight;
 
 // The line without its line end (LF, or CR LF).
 std::string_view content(std::string_view line) {
@@ -40,8 +47,7 @@ bool opens_header(std::string_view line, std::size_t& start) {
     start = 0;
     return true;
   }
-  static const std::string kColouredTop = std::string(kFrameColour) + std::string(kTopStart);
-  start = line.find(kColouredTop);
+  start = line.find(kColouredTopStart);
   return start != std::string_view::npos;
 }
 
@@ -104,7 +110,7 @@ void BulletinSplitter::take_line(std::string_view line) {
           emit(line.substr(0, footer));
           part_ = BulletinPart::Footer;
           emit(line.substr(footer));
-        } else if (content(line) == kAsciiFooterBlank) {
+        } else if (content(line) == kFooterIndent) {
           held_ = Held::Blank;
           held_lines_ = line;
         } else {
