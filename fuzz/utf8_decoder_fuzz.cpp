@@ -1,12 +1,11 @@
 // kx-news's UTF-8 reading: decoded in pieces as reads cut a file, the text
 // comes out as it does whole, never longer than its UTF-8 form. The first
 // byte picks the pieces' sizes.
-#include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "generator/testing/decode_in_pieces.h"
 #include "generator/utf8_decoder.h"
 
 namespace {
@@ -18,30 +17,12 @@ kx::news::Utf8ToCp437& decoder() {
 }
 
 std::string decoded(std::string_view utf8, std::size_t in_piece, std::size_t out_piece) {
-  std::string out;
-  std::string pending;
-  std::size_t next = 0;
-  for (;;) {
-    const std::size_t take = std::min(in_piece, utf8.size() - next);
-    pending.append(utf8.substr(next, take));
-    next += take;
-    const bool last = next == utf8.size();
-    for (;;) {
-      std::vector<char> room(out_piece);
-      const kx::news::Decoded done = decoder().decode(pending, room, last);
-      if (done.produced > done.consumed || done.consumed > pending.size()) std::abort();
-      out.append(room.data(), done.produced);
-      pending.erase(0, done.consumed);
-      if (done.produced == 0) break;
-    }
-    if (last) {
-      if (!pending.empty()) std::abort();
-      return out;
-    }
-    // Only what may still become one character waits (iconv takes the old
-    // five- and six-byte forms for such).
-    if (pending.size() >= 6) std::abort();
-  }
+  const kx::news::testing::PieceDecoding decoding =
+      kx::news::testing::decode_in_pieces(decoder(), utf8, in_piece, out_piece);
+  // Only what may still become one character waits (iconv takes the old
+  // five- and six-byte forms for such).
+  if (decoding.miscounted || decoding.left_over || decoding.most_waiting >= 6) std::abort();
+  return decoding.cp437;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "generator/testing/decode_in_pieces.h"
+
 namespace kx::news {
 namespace {
 
@@ -17,28 +19,12 @@ Utf8ToCp437& decoder() {
 // Decodes in pieces of in_piece input bytes into out_piece bytes of room a
 // call, as a caller that reads a file in chunks does.
 std::string decode_in_pieces(std::string_view utf8, std::size_t in_piece, std::size_t out_piece) {
-  std::string out;
-  std::string pending;
-  std::size_t next = 0;
-  for (;;) {
-    const std::size_t take = std::min(in_piece, utf8.size() - next);
-    pending.append(utf8.substr(next, take));
-    next += take;
-    const bool last = next == utf8.size();
-    for (;;) {
-      std::vector<char> room(out_piece);
-      Decoded done = decoder().decode(pending, room, last);
-      EXPECT_LE(done.produced, done.consumed) << "never longer than its UTF-8 form";
-      out.append(room.data(), done.produced);
-      pending.erase(0, done.consumed);
-      if (done.produced == 0) break;
-    }
-    if (last) {
-      EXPECT_EQ(pending, "") << "a last input is decoded whole";
-      return out;
-    }
-    EXPECT_LT(pending.size(), 4u) << "only a cut-off character waits";
-  }
+  const testing::PieceDecoding decoding =
+      testing::decode_in_pieces(decoder(), utf8, in_piece, out_piece);
+  EXPECT_FALSE(decoding.miscounted) << "never longer than its UTF-8 form";
+  EXPECT_FALSE(decoding.left_over) << "a last input is decoded whole";
+  EXPECT_LT(decoding.most_waiting, 4u) << "only a cut-off character waits";
+  return decoding.cp437;
 }
 
 TEST(Utf8ToCp437, CharactersBytesAndWhatCp437Lacks) {
