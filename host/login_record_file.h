@@ -15,8 +15,8 @@ namespace kx::host {
 Result<LoginRecord> load_login_record(const std::string& path);
 
 // Sets name's entry: under a lock on path + ".lock" it reads the newest
-// copy, writes it with the entry to path + ".new" and renames that into
-// place, so no other node's entry is ever lost. Damaged lines are left out
+// copy and puts it in place whole with the entry, so no other node's entry
+// is ever lost. Damaged lines are left out
 // of the new copy; returns how many. Waits at most lock_wait for the lock.
 Result<std::size_t> store_login(const std::string& path, std::string_view name,
                                 const pex::HostStamp& when,

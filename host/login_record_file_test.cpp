@@ -5,7 +5,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "testing/files.h"
 
@@ -26,7 +29,12 @@ TEST(LoginRecordFile, MissingFileIsAnEmptyRecordAndStoringCreatesIt) {
   auto stored = store_login(path, "Erika", kMarch);
   ASSERT_TRUE(stored) << stored.error();
   EXPECT_EQ(folder.read("pex-host.logins"), "2024-03-01 12:00:00 Erika\n");
-  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  // Nothing else is left beside the record but the lock.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"pex-host.logins", "pex-host.logins.lock"}));
 }
 
 TEST(LoginRecordFile, StoringKeepsEveryOtherEntryAndDropsDamagedLines) {

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "common/descriptor.h"
+#include "common/whole_file.h"
 
 namespace kx::host {
 
@@ -78,25 +78,8 @@ Result<bool> update_shared_file(const std::string& path, std::string_view what,
   if (!text) return Failure{text.error()};
   const std::string fresh_text = update(text.value());
 
-  const std::string fresh_path = path + ".new";
-  int error = 0;
-  Descriptor fresh = open_without_blocking(fresh_path, O_WRONLY | O_CREAT | O_TRUNC, error);
-  if (!fresh.valid()) return failed("cannot write", fresh_path, error);
-  if (const int written = write_all(fresh.get(), fresh_text); written != 0) {
-    ::unlink(fresh_path.c_str());
-    return failed("cannot write", fresh_path, written);
-  }
-  int closed = fsync(fresh.get()) == 0 ? 0 : errno;
-  if (const int close_error = fresh.close(); closed == 0) closed = close_error;
-  if (closed != 0) {
-    ::unlink(fresh_path.c_str());
-    return failed("cannot write", fresh_path, closed);
-  }
-  if (std::rename(fresh_path.c_str(), path.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(fresh_path.c_str());
-    return failed("cannot replace", path, saved);
-  }
+  if (const int error = replace_whole_file(path, fresh_text))
+    return failed("cannot write", path, error);
   return true;
 }
 

@@ -16,9 +16,9 @@ namespace kx::host {
 // messages ("the login record").
 Result<std::string> read_shared_file(const std::string& path, std::string_view what);
 
-// Under a lock on path + ".lock" reads the newest text, writes what update
-// makes of it to path + ".new", flushes that to disk and renames it into
-// place. Waits at most lock_wait for the lock. The file stays as it was when
+// Under a lock on path + ".lock" reads the newest text and puts what update
+// makes of it in place whole (a new hidden file beside it, flushed to disk
+// and renamed over it). Waits at most lock_wait for the lock. The file stays as it was when
 // anything fails.
 Result<bool> update_shared_file(const std::string& path, std::string_view what,
                                 std::chrono::milliseconds lock_wait,
