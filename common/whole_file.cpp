@@ -12,6 +12,12 @@
 
 namespace kx {
 
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 int replace_whole_file(const std::string& path, std::string_view bytes) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -23,9 +29,7 @@ int replace_whole_file(const std::string& path, std::string_view bytes) {
   if (!file.valid()) return errno;
 
   // mkostemp makes the file private; these files are read by others.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  int error = ::fchmod(file.get(), 0666 & ~mask) != 0 ? errno : 0;
+  int error = ::fchmod(file.get(), new_file_mode()) != 0 ? errno : 0;
   if (!error) error = write_all(file.get(), bytes);
   if (!error && ::fsync(file.get()) != 0) error = errno;
   if (const int close_error = file.close(); !error) error = close_error;

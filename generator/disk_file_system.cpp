@@ -12,6 +12,7 @@
 
 #include "common/descriptor.h"
 #include "common/dos_name.h"
+#include "common/whole_file.h"
 
 namespace kx::news {
 namespace {
@@ -123,12 +124,6 @@ class DiskOutputFile final : public OutputFile {
   int slot_;
 };
 
-mode_t default_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 std::string resolve_dos_name(std::string_view name) {
@@ -156,7 +151,7 @@ Opened<OutputFile> DiskFileSystem::create(std::string_view name) {
   // name is replaced like a file, and what it leads to is never written.
   if (exists && S_ISDIR(old.st_mode)) return {EISDIR, nullptr};
   const bool replaces_file = exists && S_ISREG(old.st_mode);
-  mode_t mode = replaces_file ? old.st_mode & kPermissionBits : default_mode();
+  mode_t mode = replaces_file ? old.st_mode & kPermissionBits : new_file_mode();
   mode &= ~(kReadBits & ~readable_by_);
 
   std::string pending = "." + target + ".XXXXXX";
