@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace kx {
 
@@ -59,6 +60,19 @@ int write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return 0;
+}
+
+int read_pieces(int fd, const std::function<bool(std::string_view)>& take) {
+  char piece[64 * 1024];
+  int error = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd, piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0 || !take({piece, static_cast<std::size_t>(got)})) break;
+  }
+  explicit_bzero(piece, sizeof piece);
+  return error;
 }
 
 }  // namespace kx

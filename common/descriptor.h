@@ -2,6 +2,7 @@
 // read or write needs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,5 +46,11 @@ void reserve_standard_descriptors();
 // Writes all of bytes to fd: 0, or the error number of the failed write
 // (ENOSPC when a write stores nothing).
 int write_all(int fd, std::string_view bytes);
+
+// Reads fd from where it stands, 64 KiB at a time, and hands each piece to
+// take until it returns false or the file ends: 0, or the error number of
+// the failed read. The piece's room is wiped afterwards, since some files
+// read so (drop files) hold a caller's password.
+int read_pieces(int fd, const std::function<bool(std::string_view)>& take);
 
 }  // namespace kx

@@ -43,6 +43,29 @@ TEST(WriteAll, WritesEverythingOrSaysWhyNot) {
   EXPECT_EQ(write_all(pipe.write_end(), "nobody"), EPIPE);
 }
 
+TEST(ReadPieces, HandsOnTheFileUntilTakeStopsOrSaysWhyNot) {
+  testing::ScratchFolder folder;
+  const std::string big(200 * 1024, 'x');
+  folder.write("big", big);
+  Descriptor file(::open((folder.folder() + "big").c_str(), O_RDONLY | O_CLOEXEC));
+  std::string read;
+  int pieces = 0;
+  EXPECT_EQ(read_pieces(file.get(),
+                        [&](std::string_view piece) {
+                          read.append(piece);
+                          return ++pieces < 100;
+                        }),
+            0);
+  EXPECT_EQ(read, big);
+  ASSERT_EQ(::lseek(file.get(), 0, SEEK_SET), 0);
+  pieces = 0;
+  EXPECT_EQ(read_pieces(file.get(), [&](std::string_view) { return ++pieces < 2; }), 0);
+  EXPECT_EQ(pieces, 2) << "no piece after take said no";
+
+  Descriptor folder_fd(::open(folder.folder().c_str(), O_RDONLY | O_CLOEXEC));
+  EXPECT_EQ(read_pieces(folder_fd.get(), [](std::string_view) { return true; }), EISDIR);
+}
+
 TEST(OpenWithoutBlocking, AFifoWithoutWriterOpensAtOnceInBlockingMode) {
   testing::ScratchFolder folder;
   const std::string fifo = (folder.path() / "fifo").string();

@@ -41,17 +41,18 @@ Result<std::string> read_drop_bytes(const std::string& path) {
     return Failure{"it is no regular file"};
   }
   std::string bytes;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-    if (got == 0) break;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Failure{std::string("cannot read it: ") + std::strerror(errno)};
-    bytes.append(chunk, static_cast<std::size_t>(got));
-    if (bytes.size() > kMaxDropFileSize) {
-      explicit_bzero(bytes.data(), bytes.size());
-      return Failure{"it is larger than " + std::to_string(kMaxDropFileSize / 1024) + " KiB"};
-    }
+  // Room for the most a drop file may hold, so that no growing leaves a copy
+  // behind unwiped.
+  bytes.reserve(kMaxDropFileSize + 64 * 1024);
+  const int read_error = read_pieces(file.get(), [&bytes](std::string_view piece) {
+    bytes.append(piece);
+    return bytes.size() <= kMaxDropFileSize;
+  });
+  if (read_error != 0 || bytes.size() > kMaxDropFileSize) {
+    explicit_bzero(bytes.data(), bytes.size());
+    if (read_error != 0)
+      return Failure{std::string("cannot read it: ") + std::strerror(read_error)};
+    return Failure{"it is larger than " + std::to_string(kMaxDropFileSize / 1024) + " KiB"};
   }
   if (bytes.empty()) return Failure{"it is empty"};
   return bytes;

@@ -23,23 +23,10 @@ namespace {
 
 // Room for the extension within a file name of the folder.
 constexpr std::size_t kMaxDisplayNameLength = 250;
-// Large enough that showing a big display file costs few system calls.
-constexpr std::size_t kReadChunk = 64 * 1024;
-
 // Reads the file at fd from its start, one piece after the other, until take
 // wants no more; false when the file could not be read.
-bool read_pieces(int fd, const std::function<bool(std::string_view)>& take) {
-  if (::lseek(fd, 0, SEEK_SET) < 0) return false;
-  char chunk[kReadChunk];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (!take({chunk, static_cast<std::size_t>(got)})) return true;
-  }
+bool read_from_start(int fd, const std::function<bool(std::string_view)>& take) {
+  return ::lseek(fd, 0, SEEK_SET) >= 0 && read_pieces(fd, take) == 0;
 }
 
 // The line above the first topic shown.
@@ -130,8 +117,8 @@ int HostSession::show_display_file(const std::string& path) {
 }
 
 int HostSession::show_whole(int fd, const std::string& path) {
-  const bool read =
-      read_pieces(fd, [this](std::string_view bytes) { return screen_.show_display_bytes(bytes); });
+  const bool read = read_from_start(
+      fd, [this](std::string_view bytes) { return screen_.show_display_bytes(bytes); });
   return read ? 0 : display_failed(path, std::strerror(errno));
 }
 
@@ -145,7 +132,7 @@ std::optional<int> HostSession::show_new_topics(int fd, const std::string& path,
         if (topic == digesters.size()) digesters.emplace_back();
         digesters[topic].add(bytes);
       });
-  if (!read_pieces(fd, [&finder](std::string_view bytes) {
+  if (!read_from_start(fd, [&finder](std::string_view bytes) {
         finder.feed(bytes);
         return true;
       })) {
@@ -191,7 +178,7 @@ std::optional<int> HostSession::show_new_topics(int fd, const std::string& path,
     show(bytes);
   });
   screen_.offer_whole_display(true);
-  const bool read = read_pieces(fd, [&](std::string_view bytes) {
+  const bool read = read_from_start(fd, [&](std::string_view bytes) {
     shower.feed(bytes);
     return going;
   });

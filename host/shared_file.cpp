@@ -56,16 +56,12 @@ Result<std::string> read_shared_file(const std::string& path, std::string_view w
   if (!S_ISREG(info.st_mode)) return Failure{named + " is no regular file"};
   if (info.st_size > kMaxSharedFileSize) return Failure{named + " is too large"};
   std::string text;
-  char chunk[8192];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-    if (got == 0) break;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return failed("cannot read " + std::string(what), path, errno);
-    text.append(chunk, static_cast<std::size_t>(got));
-    if (static_cast<off_t>(text.size()) > kMaxSharedFileSize)
-      return Failure{named + " is too large"};
-  }
+  if (const int read_error = read_pieces(file.get(), [&text](std::string_view piece) {
+        text.append(piece);
+        return static_cast<off_t>(text.size()) <= kMaxSharedFileSize;
+      }))
+    return failed("cannot read " + std::string(what), path, read_error);
+  if (static_cast<off_t>(text.size()) > kMaxSharedFileSize) return Failure{named + " is too large"};
   return text;
 }
 

@@ -33,16 +33,10 @@ host::Result<std::string> screen_of_display_file(const std::string& path) {
   // Colour changes of the host's own (not of the file) are all this flag
   // drops; display files reach the screen the same either way.
   host::CallerScreen screen(recorder, true);
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return Failure{std::strerror(errno)};
-    }
-    if (!screen.show_display_bytes({chunk, static_cast<std::size_t>(got)})) break;
-  }
+  if (const int read_error = read_pieces(file.get(), [&screen](std::string_view piece) {
+        return screen.show_display_bytes(piece);
+      }))
+    return Failure{std::strerror(read_error)};
   return recorder.screen();
 }
 
