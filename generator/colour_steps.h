@@ -372,13 +372,10 @@ class WorkingLine {
       to += length;
       from = in + at;
     };
-    auto below = [](std::size_t n) {
-      return n < 64 ? (std::uint64_t{1} << n) - 1 : ~std::uint64_t{0};
-    };
     // A short block stops behind its last character.
     std::size_t count = std::min(rest_size(), kBlockSize);
-    auto stop = static_cast<std::size_t>(std::countr_zero(scan.stops | ~below(count)));
-    std::uint64_t changes = scan.changes & below(stop);
+    auto stop = static_cast<std::size_t>(std::countr_zero(scan.stops | ~low_bits(count)));
+    std::uint64_t changes = scan.changes & low_bits(stop);
     // Codes go in only in front of the flush position, and the working line
     // keeps 255 characters: one test on each change finds both, since a
     // text that passes the end of the working line passes that position.

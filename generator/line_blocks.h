@@ -20,6 +20,13 @@ namespace kx::news {
 // The byte that ends a text file wherever it stands.
 inline constexpr char kEndOfText = 0x1A;
 
+// The n lowest bits set, all of them from 64 on. Without a branch: n is
+// mostly a line's length, which no predictor guesses.
+constexpr std::uint64_t low_bits(std::size_t n) {
+  const std::uint64_t all = 0 - std::uint64_t{n >= 64};
+  return ((std::uint64_t{1} << (n & 63)) - 1) | all;
+}
+
 // The length of the text in front of the first CR, LF or end-of-text byte
 // of the available bytes.
 template <class Blocks>
@@ -82,8 +89,8 @@ std::size_t copy_line_to_its_end(const char* begin, std::size_t available, char*
   if (first < 128) {
     const std::size_t n = std::min(first, available);
     // The "@" in front of the line's end count.
-    const std::uint64_t before_low = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-    const std::uint64_t before_high = n <= 64 ? 0 : (std::uint64_t{1} << (n - 64)) - 1;
+    const std::uint64_t before_low = low_bits(n);
+    const std::uint64_t before_high = low_bits(std::max<std::size_t>(n, 64) - 64);
     at_sign = ((at_low & before_low) | (at_high & before_high)) != 0;
     return n;
   }
@@ -158,11 +165,11 @@ std::uint64_t markers_in_64(std::string_view line, std::size_t at) {
   const std::uint64_t at_signs = mask_of_64<Blocks, '@'>(in + at);
   if (at_signs == 0) return 0;
   const std::uint64_t underscores = mask_of_64<Blocks, '_'>(in + at);
-  std::uint64_t markers = at_signs & (underscores >> 1 | std::uint64_t{in[at + 64] == '_'} << 63);
+  const std::uint64_t markers =
+      at_signs & (underscores >> 1 | std::uint64_t{in[at + 64] == '_'} << 63);
   // A marker starts in front of the last character at the latest.
   const std::size_t last = line.size() - 1 - at;
-  if (last < 64) markers &= (std::uint64_t{1} << last) - 1;
-  return markers;
+  return markers & low_bits(last);
 }
 
 // The line without its highlight markers "@_", written to text; returns the
