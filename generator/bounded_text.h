@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace kx::news {
 
@@ -35,7 +36,12 @@ class BoundedText {
   }
   constexpr void append(std::string_view text) {
     std::size_t n = std::min(text.size(), Capacity - size_);
-    std::copy_n(text.data(), n, bytes_.data() + size_);
+    // The library's copy: an inlined one of a length known only at run time
+    // starts slowly, and these texts are short.
+    if (std::is_constant_evaluated())
+      std::copy_n(text.data(), n, bytes_.data() + size_);
+    else if (n != 0)
+      std::memcpy(bytes_.data() + size_, text.data(), n);
     size_ += n;
   }
   void push_back(char c) {

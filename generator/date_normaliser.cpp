@@ -71,15 +71,21 @@ std::optional<std::uint8_t> month_number(std::string_view text) {
 
 Line normalise_date(std::string_view date_line) {
   const std::string_view text = date_line.substr(0, Line::capacity);
+  // One line returned on every path, so that it is built where the caller
+  // keeps it: copying a whole line costs more than the rest.
+  Line result;
   const std::size_t first = find_separator(text, 0);
-  if (first == std::string_view::npos) return Line{kFallbackDate};
+  if (first == std::string_view::npos) {
+    result.assign(kFallbackDate);
+    return result;
+  }
 
   // The second separator is looked for only behind the first one, so a
   // mixed line such as "12 05.94" never hands back text from before the
   // first separator.
   const std::size_t second = find_separator(text, first + 1);
 
-  Line result{text.substr(0, first)};
+  result.assign(text.substr(0, first));
   result.push_back(' ');
 
   std::string_view month = text.substr(
