@@ -1,9 +1,12 @@
 #include "generator/utf8_decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#include "common/byte_blocks.h"
 
 namespace kx::news {
 namespace {
@@ -26,15 +29,26 @@ std::size_t two_byte_index(char lead, char next) {
 }
 
 // Copies the ASCII at the start of in, which is its own code page 437 form,
-// eight bytes a step; returns how many bytes that was.
+// a block of bytes a step; returns how many bytes that was. Bytes of out up
+// to size may be written behind them.
 std::size_t copy_ascii(const char* in, char* out, std::size_t size) {
   std::size_t i = 0;
+#ifdef KX_VECTOR_BLOCKS
+  // Every x86-64 processor has SSE2: sixteen bytes a step, and the run's
+  // end told by the step that holds it.
+  for (; i + blocks::Sse2::kWidth <= size; i += blocks::Sse2::kWidth) {
+    std::memcpy(out + i, in + i, blocks::Sse2::kWidth);
+    if (const std::uint32_t high = blocks::Sse2::high(in + i))
+      return i + static_cast<std::size_t>(std::countr_zero(high));
+  }
+#else
   for (; i + 8 <= size; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, in + i, sizeof word);
     if (word & 0x8080808080808080u) break;
     std::memcpy(out + i, &word, sizeof word);
   }
+#endif
   for (; i < size && is_ascii(in[i]); ++i) out[i] = in[i];
   return i;
 }
