@@ -50,16 +50,21 @@ ratios() { paste -d ' ' "$2" "$3" | awk -v c="$1" '{ n = NF / 2; print $c / $(c 
 cpu_ratios() { paste -d ' ' "$2" "$3" | awk -v a="$1" -v b="$4" '{ n = NF / 2; print ($a + $b) / ($(a + n) + $(b + n)) }'; }
 peak_of() { field 4 "$1" | sort -n | tail -1; }
 
+# Each measured command finds the same files in place and removes what it
+# wrote right after, so that the new files of each take memory just given
+# back: with the generator's bulletins still in place, the yardstick's files
+# took memory that came slower, up to twice its time at 500 MB. cat copies a
+# pair of bulletins kept for it.
 generator() {
-  rm -f News.Asc News.Ans
   measure "$bin/kx-news"
+  rm -f News.Asc News.Ans
 }
 bound() {
   measure "$bin/io-bound" news.txt bound.asc "$asc_bytes" bound.ans "$ans_bytes"
   rm -f bound.asc bound.ans
 }
 copy() {
-  measure sh -c 'cat news.txt news.txt >/dev/null; cat News.Asc >copy.asc; cat News.Ans >copy.ans'
+  measure sh -c 'cat news.txt news.txt >/dev/null; cat kept.asc >copy.asc; cat kept.ans >copy.ans'
   rm -f copy.asc copy.ans
 }
 
@@ -82,8 +87,11 @@ for size in 5 50 500 50u; do
   [ "$size" != 50u ] || echo "the 50 MB source in UTF-8:"
   for colour in ON OFF; do
     printf 'COLOR=%s\r\nZEICHENSATZ=%s\r\n' "$colour" "$charset" >KX-News.CFG
-    generator >/dev/null  # the bulletins' sizes, and a warm start
+    rm -f News.Asc News.Ans
+    "$bin/kx-news" >/dev/null  # the bulletins' sizes, and a warm start
     asc_bytes=$(stat -c %s News.Asc) ans_bytes=$(stat -c %s News.Ans)
+    mv News.Asc kept.asc
+    mv News.Ans kept.ans
     : >kx.txt
     : >bound.txt
     : >cat.txt
@@ -98,7 +106,7 @@ for size in 5 50 500 50u; do
       "$(ratios 1 kx.txt bound.txt | median)" "$(peak_of kx.txt)" \
       "$(field 1 cat.txt | median)" "$(ratios 1 kx.txt cat.txt | median)"
   done
-  rm -f News.Asc News.Ans
+  rm -f kept.asc kept.ans
 done
 
 # The console on a terminal against the same run with its output redirected,
