@@ -30,7 +30,7 @@ class Utf8ToCp437 {
 
   // Decodes from in into out as far as both reach. A sequence cut off at the
   // end of in stays unconsumed, for the next call to complete, unless last
-  // says that nothing follows.
+  // says that nothing follows. Bytes of out behind those produced may change.
   Decoded decode(std::string_view in, std::span<char> out, bool last);
 
  private:
