@@ -4,6 +4,8 @@
 
 #include <span>
 
+#include "common/byte_blocks.h"
+
 namespace kx {
 
 enum class VectorPath {
@@ -26,5 +28,32 @@ std::span<const VectorPath> vector_paths();
 void use_vector_path(VectorPath path);
 
 const char* vector_path_name(VectorPath path);
+
+namespace detail {
+#ifdef KX_VECTOR_BLOCKS
+// Built for AVX2, with the scan and everything it calls built into it.
+template <class Scan>
+KX_AVX2_ENTRY auto scan_with_avx2(Scan& scan) {
+  return scan(blocks::Avx2{});
+}
+#endif
+}  // namespace detail
+
+// Runs scan(Blocks{}) for the blocks (common/byte_blocks.h) of the path in
+// use: the one place that turns the path into code built for it.
+template <class Scan>
+auto on_vector_path(Scan&& scan) {
+#ifdef KX_VECTOR_BLOCKS
+  switch (vector_path()) {
+    case VectorPath::Avx2:
+      return detail::scan_with_avx2(scan);
+    case VectorPath::Sse2:
+      return scan(blocks::Sse2{});
+    case VectorPath::Portable:
+      break;
+  }
+#endif
+  return scan(blocks::Portable{});
+}
 
 }  // namespace kx

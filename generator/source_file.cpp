@@ -6,32 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/byte_blocks.h"
 #include "common/vector_path.h"
 
 namespace kx::news {
-namespace {
-
-#ifdef KX_VECTOR_BLOCKS
-KX_AVX2_ENTRY std::size_t length_avx2(const char* begin, std::size_t available) {
-  return line_length_in_blocks<blocks::Avx2>(begin, available);
-}
-#endif
-
-}  // namespace
-
 std::size_t SourceFile::line_length(const char* begin, std::size_t available) {
-#ifdef KX_VECTOR_BLOCKS
-  switch (vector_path()) {
-    case VectorPath::Avx2:
-      return length_avx2(begin, available);
-    case VectorPath::Sse2:
-      return line_length_in_blocks<blocks::Sse2>(begin, available);
-    case VectorPath::Portable:
-      break;
-  }
-#endif
-  return line_length_in_blocks<blocks::Portable>(begin, available);
+  return on_vector_path(
+      [&](auto blocks) { return line_length_in_blocks<decltype(blocks)>(begin, available); });
 }
 
 SourceFile::SourceFile(std::unique_ptr<InputFile> file, IoStatus& status)

@@ -89,28 +89,12 @@ void write_topics_of_kind(BulletinMode mode, SourceFile& source, TextSink& bulle
     write_topics<Blocks, BodyLines::Uncoloured>(mode, source, bulletin, colours, progress);
 }
 
-#ifdef KX_VECTOR_BLOCKS
-template <class Display>
-KX_AVX2_ENTRY void write_topics_avx2(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                                     const ColourSettings& colours, Display& progress) {
-  write_topics_of_kind<blocks::Avx2>(mode, source, bulletin, colours, progress);
-}
-#endif
-
 template <class Display>
 void write_topics_on_path(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                           const ColourSettings& colours, Display& progress) {
-#ifdef KX_VECTOR_BLOCKS
-  switch (vector_path()) {
-    case VectorPath::Avx2:
-      return write_topics_avx2(mode, source, bulletin, colours, progress);
-    case VectorPath::Sse2:
-      return write_topics_of_kind<blocks::Sse2>(mode, source, bulletin, colours, progress);
-    case VectorPath::Portable:
-      break;
-  }
-#endif
-  write_topics_of_kind<blocks::Portable>(mode, source, bulletin, colours, progress);
+  on_vector_path([&](auto blocks) {
+    write_topics_of_kind<decltype(blocks)>(mode, source, bulletin, colours, progress);
+  });
 }
 
 }  // namespace

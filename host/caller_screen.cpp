@@ -160,24 +160,9 @@ std::size_t next_display_stop(std::string_view bytes, std::size_t from) {
   return from;
 }
 
-#ifdef KX_VECTOR_BLOCKS
-KX_AVX2_ENTRY std::size_t next_display_stop_avx2(std::string_view bytes, std::size_t from) {
-  return next_display_stop<blocks::Avx2>(bytes, from);
-}
-#endif
-
 std::size_t next_display_stop(std::string_view bytes, std::size_t from) {
-#ifdef KX_VECTOR_BLOCKS
-  switch (vector_path()) {
-    case VectorPath::Avx2:
-      return next_display_stop_avx2(bytes, from);
-    case VectorPath::Sse2:
-      return next_display_stop<blocks::Sse2>(bytes, from);
-    case VectorPath::Portable:
-      break;
-  }
-#endif
-  return next_display_stop<blocks::Portable>(bytes, from);
+  return on_vector_path(
+      [&](auto blocks) { return next_display_stop<decltype(blocks)>(bytes, from); });
 }
 
 // How much of an ANSI clear-screen text ends in, given how much of one the

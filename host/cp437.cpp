@@ -101,27 +101,11 @@ std::size_t convert_in_blocks(std::string_view in, char* out,
   return to;
 }
 
-#ifdef KX_VECTOR_BLOCKS
-KX_AVX2_ENTRY std::size_t convert_avx2(std::string_view in, char* out,
-                                       const std::array<Cp437ToUtf8::Utf8Char, 256>& table) {
-  return convert_in_blocks<blocks::Avx2>(in, out, table);
-}
-#endif
-
 }  // namespace
 
 std::size_t Cp437ToUtf8::convert_to(std::string_view cp437, char* out) const {
-#ifdef KX_VECTOR_BLOCKS
-  switch (vector_path()) {
-    case VectorPath::Avx2:
-      return convert_avx2(cp437, out, table_);
-    case VectorPath::Sse2:
-      return convert_in_blocks<blocks::Sse2>(cp437, out, table_);
-    case VectorPath::Portable:
-      break;
-  }
-#endif
-  return convert_in_blocks<blocks::Portable>(cp437, out, table_);
+  return on_vector_path(
+      [&](auto blocks) { return convert_in_blocks<decltype(blocks)>(cp437, out, table_); });
 }
 
 Result<std::string> utf8_to_cp437(std::string_view utf8) {
