@@ -17,65 +17,6 @@ class Progress {
   virtual void show_progress(BulletinMode mode, std::uint32_t count) = 0;
   // At the end of every step of a body loop.
   virtual void progress_line_feed() = 0;
-
-  // How many body lines from the one of count on, each shown with its count
-  // and a line feed behind it, would change nothing that can be seen: a pass
-  // may count those itself and hand them over in one go. A display that
-  // wants every call says 0.
-  virtual std::uint32_t quiet_lines(BulletinMode /*mode*/, std::uint32_t /*count*/) const {
-    return 0;
-  }
-  // Takes n such lines, the last of them with count last, as if shown one by
-  // one.
-  virtual void take_quiet_lines(std::uint32_t /*n*/, std::uint32_t /*last*/) {}
-};
-
-// The body lines of a pass, counted for its display; those that change
-// nothing on screen are counted here and handed over in one go, so that the
-// usual line costs no call. Nothing else uses the display meanwhile: it is
-// up to date again at each separator and at the end.
-template <class Display>
-class BodyLineCount {
- public:
-  BodyLineCount(BulletinMode mode, Display& display, std::uint32_t first = 1)
-      : mode_(mode), display_(display), count_(first) {}
-  BodyLineCount(const BodyLineCount&) = delete;
-  BodyLineCount& operator=(const BodyLineCount&) = delete;
-  ~BodyLineCount() { hand_over(); }
-
-  // After each written body line and its line feed.
-  void body_line() {
-    if (quiet_ != 0) {
-      --quiet_;
-      ++kept_;
-      ++count_;
-      return;
-    }
-    hand_over();
-    display_.show_progress(mode_, count_);
-    ++count_;
-    display_.progress_line_feed();
-    quiet_ = display_.quiet_lines(mode_, count_);
-  }
-  // The separator's line feed, which may scroll the screen.
-  void separator() {
-    hand_over();
-    display_.progress_line_feed();
-    quiet_ = 0;
-  }
-
- private:
-  void hand_over() {
-    if (kept_ == 0) return;
-    display_.take_quiet_lines(kept_, count_ - 1);
-    kept_ = 0;
-  }
-
-  const BulletinMode mode_;
-  Display& display_;
-  std::uint32_t count_;
-  std::uint32_t quiet_ = 0;
-  std::uint32_t kept_ = 0;
 };
 
 // Rows 6 and 7 of the console show how many body lines each pass wrote. A
@@ -109,20 +50,6 @@ class ConsoleProgress final : public Progress, private HeldOutput {
       return;
     }
     console_.line_end();
-  }
-  // The lines that both calls above take on their first branch: kept, the
-  // screen not asked.
-  std::uint32_t quiet_lines(BulletinMode mode, std::uint32_t count) const override {
-    if (!held_ || mode != mode_ || feed_room_ < 1 || (count < count_ && count_ >= kWideCount) ||
-        count > UINT32_MAX - kLinesPerLook)
-      return 0;
-    return kLinesPerLook - 1 - unseen_;
-  }
-  void take_quiet_lines(std::uint32_t n, std::uint32_t last) override {
-    if (n == 0) return;
-    unseen_ += n;
-    count_ = last;
-    feeds_ = 1;
   }
 
  private:

@@ -70,9 +70,9 @@ TEST(ConsoleProgress, DrawsTheCountThenWhenSomeoneLooks) {
   EXPECT_EQ(watcher.last_row6, "Schreibe ASCIIFile Zeile :      640 ");
 }
 
-// Random runs of counts, line feeds, stretches of a pass, mode changes and
-// other output on screens down to one row: the held display reads exactly as
-// the one drawn at every call, scrolling included.
+// Random runs of counts, line feeds, mode changes and other output on
+// screens down to one row: the held display reads exactly as the one drawn
+// at every call, scrolling included.
 TEST(ConsoleProgress, ReadsAsTheDisplayDrawnAtEveryCall) {
   std::mt19937 random(1994);
   for (int run = 0; run < 400; ++run) {
@@ -84,23 +84,10 @@ TEST(ConsoleProgress, ReadsAsTheDisplayDrawnAtEveryCall) {
     std::uint32_t count = random() % 2 ? 1 : 99'999'990;
     for (int step = 0; step < 200; ++step) {
       const unsigned what = random() % 100;
-      if (what < 40) {
+      if (what < 50) {
         progress.show_progress(mode, count);
         show_literally(literal, mode, count);
         ++count;
-      } else if (what < 50) {
-        // A stretch of a pass, whose quiet lines are counted in the pass.
-        BodyLineCount<ConsoleProgress> lines(mode, progress, count);
-        for (unsigned n = random() % 150; n > 0; --n) {
-          if (random() % 16 == 0) {
-            lines.separator();
-          } else {
-            lines.body_line();
-            show_literally(literal, mode, count);
-            ++count;
-          }
-          literal.line_end();
-        }
       } else if (what < 90) {
         progress.progress_line_feed();
         literal.line_end();

@@ -25,7 +25,7 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                   const ColourSettings& colours, Display& progress) {
   const Colouriser colouriser{colours};
   const Colouriser::ClassCodes codes = class_codes(colours);
-  BodyLineCount<Display> lines{mode, progress};
+  std::uint32_t count = 1;
   Line date;  // kept: reading the title may refill the source's buffer
   // The title line, then each body line: used before the source moves on.
   PaddedLine current;
@@ -70,10 +70,11 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
           colourise_plain_in_piece<Blocks>(current, colours, piece, bulletin);
         }
       }
-      if (current.text != kTopicSeparator)
-        lines.body_line();
-      else
-        lines.separator();
+      if (current.text != kTopicSeparator) {
+        progress.show_progress(mode, count);
+        ++count;
+      }
+      progress.progress_line_feed();
     }
   }
 }
