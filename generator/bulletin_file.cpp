@@ -7,7 +7,7 @@ BulletinFile::BulletinFile(std::unique_ptr<OutputFile> file, IoStatus& status,
     : file_(std::move(file)), status_(status) {
   // A buffer too small for a piece would not be one.
   if (buffer_size < kPieceRoom) return;
-  buffer_.reset(new char[buffer_size]);
+  buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
   buffer_size_ = buffer_size;
   set_window(buffer_.get(), buffer_.get() + buffer_size_);
 }
