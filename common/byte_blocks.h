@@ -3,6 +3,7 @@
 // from its start on must be readable.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,10 @@ struct Portable {
   }
   // Copies 32 bytes, whatever the width.
   static void copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
+  // The number of zero bits below the lowest set bit, 64 without one.
+  static std::size_t trailing_zeros(std::uint64_t mask) {
+    return static_cast<std::size_t>(std::countr_zero(mask));
+  }
 };
 
 #ifdef KX_VECTOR_BLOCKS
@@ -57,6 +62,9 @@ struct Sse2 {
         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block))));
   }
   static void copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
+  static std::size_t trailing_zeros(std::uint64_t mask) {
+    return static_cast<std::size_t>(std::countr_zero(mask));
+  }
 };
 
 struct Avx2 {
@@ -77,6 +85,11 @@ struct Avx2 {
   KX_AVX2 static void copy32(char* to, const char* from) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+  }
+  // The bit instruction gives 64 for no bit set: no branch on an empty mask,
+  // which std::countr_zero keeps here.
+  KX_AVX2 static std::size_t trailing_zeros(std::uint64_t mask) {
+    return static_cast<std::size_t>(_tzcnt_u64(mask));
   }
 };
 #endif

@@ -374,7 +374,7 @@ class WorkingLine {
     };
     // A short block stops behind its last character.
     std::size_t count = std::min(rest_size(), kBlockSize);
-    auto stop = static_cast<std::size_t>(std::countr_zero(scan.stops | ~low_bits(count)));
+    std::size_t stop = Blocks::trailing_zeros(scan.stops | ~low_bits(count));
     std::uint64_t changes = scan.changes & low_bits(stop);
     // Codes go in only in front of the flush position, and the working line
     // keeps 255 characters: one test on each change finds both, since a

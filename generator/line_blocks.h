@@ -44,8 +44,8 @@ std::size_t line_length_in_blocks(const char* begin, std::size_t available) {
     (i < 64 ? low : high) |= stops_at(i) << (i % 64);
   }
   // Both halves are counted, so that no branch tells short lines from long.
-  const auto in_low = static_cast<std::size_t>(std::countr_zero(low));
-  const auto in_high = static_cast<std::size_t>(std::countr_zero(high));
+  const std::size_t in_low = Blocks::trailing_zeros(low);
+  const std::size_t in_high = Blocks::trailing_zeros(high);
   // in_low is 64 exactly when the low half has no stop.
   const std::size_t first = in_low + (in_high & (0 - (in_low >> 6)));
   if (first < 128) return std::min(first, available);
@@ -83,8 +83,8 @@ std::size_t copy_line_to_its_end(const char* begin, std::size_t available, char*
     (i < 64 ? low : high) |= stops << (i % 64);
     (i < 64 ? at_low : at_high) |= ats << (i % 64);
   }
-  const auto in_low = static_cast<std::size_t>(std::countr_zero(low));
-  const auto in_high = static_cast<std::size_t>(std::countr_zero(high));
+  const std::size_t in_low = Blocks::trailing_zeros(low);
+  const std::size_t in_high = Blocks::trailing_zeros(high);
   const std::size_t first = in_low + (in_high & (0 - (in_low >> 6)));
   if (first < 128) {
     const std::size_t n = std::min(first, available);
