@@ -308,8 +308,16 @@ class WorkingLine {
   bool at_marker() const {
     return end_ - next_ >= 2 && next_[0] == kMarker[0] && next_[1] == kMarker[1];
   }
-  // Offset of the next marker, or npos.
-  std::size_t find_marker() const { return rest().find(kMarker); }
+  // Offset of the next marker, or npos: 64 characters a step.
+  template <class Blocks>
+  std::size_t find_marker() const {
+    const std::string_view text = rest();
+    for (std::size_t at = 0; at + 1 < text.size(); at += 64) {
+      if (const std::uint64_t markers = markers_in_64<Blocks>(text, at))
+        return at + Blocks::trailing_zeros(markers);
+    }
+    return std::string_view::npos;
+  }
   // Counted from 1, as the position of the next character not yet reached.
   std::size_t position() const { return done_ + 1; }
 
@@ -494,8 +502,11 @@ void colourise_plain_in_piece(PaddedLine body_line, const ColourSettings& colour
   std::size_t done = 0;           // the working line written so far
   std::size_t from = 0;           // the first character of line not yet in it
   std::size_t end = line.size();  // behind the last character it keeps
+  // The first 64 bytes whatever the length, which no branch then guesses.
   auto take_to = [&](std::size_t place) {
-    for (std::size_t i = 0; i < place - from; i += 32)
+    Blocks::copy32(text + done, in + from);
+    Blocks::copy32(text + done + 32, in + from + 32);
+    for (std::size_t i = 64; i < place - from; i += 32)
       Blocks::copy32(text + done + i, in + from + i);
     done += place - from;
   };
@@ -534,7 +545,7 @@ void colourise_by_class(PaddedLine body_line, const Colouriser::ClassCodes& clas
       // The highlighted text is not examined and leaves the class alone.
       line.skip_marker();
       line.insert(colours[HighlightColour]);
-      const std::size_t close = line.find_marker();
+      const std::size_t close = line.find_marker<Blocks>();
       if (close == std::string_view::npos) break;
       line.take(close);
       line.skip_marker();

@@ -183,8 +183,10 @@ std::size_t remove_markers_in_blocks(std::string_view line, char* text) {
   const std::size_t n = line.size();
   std::size_t length = 0;  // written to text
   std::size_t from = 0;    // the first character of line not yet written
+  // The first 64 bytes whatever the length, which no branch then guesses.
   auto copy_to = [&](std::size_t end) {
-    for (std::size_t i = 0; i < end - from; i += 32)
+    std::memcpy(text + length, in + from, 64);
+    for (std::size_t i = 64; i < end - from; i += 32)
       std::memcpy(text + length + i, in + from + i, 32);
     length += end - from;
   };
