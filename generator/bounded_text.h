@@ -44,6 +44,18 @@ class BoundedText {
       std::memcpy(bytes_.data() + size_, text.data(), n);
     size_ += n;
   }
+  // The same for a text with at least kPaddedPiece readable bytes from its
+  // start: a short one is copied in one piece of that size, without a call.
+  static constexpr std::size_t kPaddedPiece = 32;
+  void append_padded(std::string_view text) {
+    const std::size_t n = std::min(text.size(), Capacity - size_);
+    if (n <= kPaddedPiece && size_ + kPaddedPiece <= Capacity) {
+      std::memcpy(bytes_.data() + size_, text.data(), kPaddedPiece);
+      size_ += n;
+    } else {
+      append(text);
+    }
+  }
   void push_back(char c) {
     if (size_ < Capacity) bytes_[size_++] = c;
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 namespace kx::news {
@@ -14,9 +15,11 @@ constexpr std::array<char, 3> kSeparators = {'/', '.', ' '};
 
 constexpr std::string_view kFallbackDate = "29 Feb 60";
 
-// Code page 437: "M\x84r" is "Mär".
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "Jan", "Feb", "M\x84r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+// Code page 437: "M\x84r" is "Mär". Each name is padded, so that it may be
+// appended as a piece.
+constexpr std::size_t kMonthNameSize = 3;
+constexpr char kMonthNames[12][Line::kPaddedPiece] = {"Jan", "Feb", "M\x84r", "Apr", "Mai", "Jun",
+                                                      "Jul", "Aug", "Sep",    "Okt", "Nov", "Dez"};
 
 std::size_t find_separator(std::string_view text, std::size_t from) {
   static_assert(kSeparators[0] == '/' && kSeparators[1] == '.' && kSeparators[2] == ' ');
@@ -67,9 +70,10 @@ std::optional<std::uint8_t> month_number(std::string_view text) {
   return static_cast<std::uint8_t>(low);
 }
 
-}  // namespace
-
-Line normalise_date(std::string_view date_line) {
+// kPadded: date_line has padding behind it, so that its pieces are
+// appended in pieces of a fixed size.
+template <bool kPadded>
+Line normalise(std::string_view date_line) {
   const std::string_view text = date_line.substr(0, Line::capacity);
   // One line returned on every path, so that it is built where the caller
   // keeps it: copying a whole line costs more than the rest.
@@ -79,27 +83,44 @@ Line normalise_date(std::string_view date_line) {
     result.assign(kFallbackDate);
     return result;
   }
+  auto append = [&result](std::string_view piece, bool padded) {
+    if (padded)
+      result.append_padded(piece);
+    else
+      result.append(piece);
+  };
 
   // The second separator is looked for only behind the first one, so a
   // mixed line such as "12 05.94" never hands back text from before the
   // first separator.
   const std::size_t second = find_separator(text, first + 1);
 
-  result.assign(text.substr(0, first));
+  append(text.substr(0, first), kPadded);
   result.push_back(' ');
 
   std::string_view month = text.substr(
       first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
-  month.remove_prefix(std::min(month.find_first_not_of(' '), month.size()));
+  while (!month.empty() && month.front() == ' ') month.remove_prefix(1);
+  bool padded = kPadded;
   if (std::optional<std::uint8_t> number = month_number(month);
-      number && *number >= 1 && *number <= kMonthNames.size()) {
-    month = kMonthNames[*number - 1];
+      number && *number >= 1 && *number <= std::size(kMonthNames)) {
+    month = {kMonthNames[*number - 1], kMonthNameSize};
+    padded = true;
   }
-  result.append(month);
+  append(month, padded);
   result.push_back(' ');
 
-  if (second != std::string_view::npos) result.append(text.substr(second + 1));
+  if (second != std::string_view::npos) append(text.substr(second + 1), kPadded);
   return result;
+}
+
+}  // namespace
+
+Line normalise_date(std::string_view date_line) { return normalise<false>(date_line); }
+
+Line normalise_date(PaddedLine date_line) {
+  static_assert(kLinePadding >= Line::kPaddedPiece);
+  return normalise<true>(date_line.text);
 }
 
 }  // namespace kx::news

@@ -14,9 +14,18 @@ struct DateCase {
 
 class NormaliseDate : public ::testing::TestWithParam<DateCase> {};
 
+// The line as the source hands it out: padding behind it that would show
+// in the date if it were taken for text.
+Line normalise_padded(std::string_view line) {
+  const std::string padded = std::string(line) + std::string(kLinePadding, '.');
+  return normalise_date(PaddedLine{{padded.data(), line.size()}});
+}
+
 TEST_P(NormaliseDate, GivesDateText) {
   EXPECT_EQ(normalise_date(GetParam().date_line).view(), GetParam().date_text)
       << "date line \"" << GetParam().date_line << "\"";
+  EXPECT_EQ(normalise_padded(GetParam().date_line).view(), GetParam().date_text)
+      << "padded date line \"" << GetParam().date_line << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,11 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NormaliseDateLimits, ResultKeepsItsFirst255Characters) {
   // "1" grows into "Jan" and the missing year adds a trailing space.
   const std::string tail(250, 'x');
-  const Line text = normalise_date("1/1/" + tail);
-  EXPECT_EQ(text.view(), "1 Jan " + tail.substr(0, 249));
+  for (auto normalise : {+[](std::string_view line) { return normalise_date(line); },
+                         +[](std::string_view line) { return normalise_padded(line); }}) {
+    const Line text = normalise("1/1/" + tail);
+    EXPECT_EQ(text.view(), "1 Jan " + tail.substr(0, 249));
 
-  const Line no_year = normalise_date(std::string(253, 'd') + "/1");
-  EXPECT_EQ(no_year.view(), std::string(253, 'd') + " J");
+    const Line no_year = normalise(std::string(253, 'd') + "/1");
+    EXPECT_EQ(no_year.view(), std::string(253, 'd') + " J");
+  }
 }
 
 TEST(NormaliseDateLimits, ReadsOnlyTheFirst255CharactersOfTheLine) {

@@ -53,6 +53,21 @@ class BoxLine {
     if (n != 0) std::memcpy(start_ + size_, text.data(), n);
     size_ += n;
   }
+  // A text with kLinePadding readable bytes behind it, in blocks: no call
+  // for a text of a length known only now.
+  void append_padded(std::string_view text) {
+    static_assert(kLinePadding >= 32);
+    const std::size_t n = std::min(text.size(), Line::capacity - size_);
+    for (std::size_t i = 0; i < n; i += 32) std::memcpy(start_ + size_ + i, text.data() + i, 32);
+    size_ += n;
+  }
+  // A line's storage holds a block from its start on.
+  void append(const Line& text) {
+    if (text.size() <= 32)
+      append_padded(text.view());
+    else
+      append(text.view());
+  }
   void append(const ColourCode& code) {
     std::memcpy(start_ + size_, code.data(), ColourCode::capacity);
     size_ += std::min(code.size(), Line::capacity - size_);
@@ -93,35 +108,33 @@ void close_bracket(BoxLine& line) {
 }
 
 // The top or bottom line; the right corner stands above or below the
-// bracket behind the title.
-void write_frame_line(std::string_view colour, char left_corner, char right_corner,
-                      std::size_t title_size, std::string_view after, TextSink& out) {
+// bracket behind the title. Built for each layout, whose texts are then of
+// a size known where they are copied: the top line opens with the frame's
+// colour, the bottom line ends with what follows the box.
+template <const BoxLayout& box, bool kTop>
+void write_frame_line(std::size_t title_size, TextSink& out) {
   BoxLine line{out};
-  line.append(colour);
+  if constexpr (kTop) line.append(box.frame_colour);
   line.append_run<' '>(kCornerIndent);
-  line.push_back(left_corner);
+  line.push_back(kTop ? cp437::kTopLeft : cp437::kBottomLeft);
   line.append_run<kHorizontal>(title_size + 2);
-  line.push_back(right_corner);
+  line.push_back(kTop ? cp437::kTopRight : cp437::kBottomRight);
   if (line.size() < kFrameWidth) line.append_run<' '>(kFrameWidth - line.size());
-  line.append(after);
+  if constexpr (!kTop) line.append(box.after_box);
 }
 
-}  // namespace
-
-void write_topic_header(BulletinMode mode, std::string_view date_line, std::string_view title_line,
-                        const ColourSettings& colours, TextSink& out) {
-  const BoxLayout& box = mode == BulletinMode::Ansi ? kAnsiBox : kAsciiBox;
-  const Line date = normalise_date(date_line);
-  const std::size_t title_size = title_line.size();
-
-  write_frame_line(box.frame_colour, cp437::kTopLeft, cp437::kTopRight, title_size, "", out);
+template <const BoxLayout& box>
+void write_box(const Line& date, PaddedLine title_line, const ColourSettings& colours,
+               TextSink& out) {
+  const std::size_t title_size = title_line.text.size();
+  write_frame_line<box, true>(title_size, out);
   {
     BoxLine middle{out};
     middle.append_run<' '>(kTitleIndent);
     middle.append_run<kHorizontal>(kTitleRule);
     open_bracket(middle);
     if (box.coloured_texts) middle.append(colours[TopicColour]);
-    middle.append(title_line);
+    middle.append_padded(title_line.text);
     middle.append(box.frame_colour);
     close_bracket(middle);
     const std::ptrdiff_t rule_last = box.rule_end - static_cast<std::ptrdiff_t>(date.size());
@@ -135,7 +148,27 @@ void write_topic_header(BulletinMode mode, std::string_view date_line, std::stri
     close_bracket(middle);
     middle.append_run<kHorizontal>(box.date_tail);
   }
-  write_frame_line("", cp437::kBottomLeft, cp437::kBottomRight, title_size, box.after_box, out);
+  write_frame_line<box, false>(title_size, out);
+}
+
+}  // namespace
+
+void write_topic_header(BulletinMode mode, const Line& date, PaddedLine title_line,
+                        const ColourSettings& colours, TextSink& out) {
+  if (mode == BulletinMode::Ansi)
+    write_box<kAnsiBox>(date, title_line, colours, out);
+  else
+    write_box<kAsciiBox>(date, title_line, colours, out);
+}
+
+void write_topic_header(BulletinMode mode, std::string_view date_line, std::string_view title_line,
+                        const ColourSettings& colours, TextSink& out) {
+  // What the box shows of the title fits a line; the rest counts nowhere.
+  std::array<char, Line::capacity + kLinePadding> padded;
+  const std::string_view title = title_line.substr(0, Line::capacity);
+  std::copy(title.begin(), title.end(), padded.begin());
+  write_topic_header(mode, normalise_date(date_line), PaddedLine{{padded.data(), title.size()}},
+                     colours, out);
 }
 
 }  // namespace kx::news

@@ -6,6 +6,7 @@
 #include "common/vector_path.h"
 #include "generator/colour_steps.h"
 #include "generator/colouriser.h"
+#include "generator/date_normaliser.h"
 #include "generator/topic_header.h"
 
 namespace kx::news {
@@ -26,19 +27,20 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
   const Colouriser colouriser{colours};
   const Colouriser::ClassCodes codes = class_codes(colours);
   std::uint32_t count = 1;
-  Line date;  // kept: reading the title may refill the source's buffer
   // The title line, then each body line: used before the source moves on.
   PaddedLine current;
   for (;;) {
     // Empty lines in front of a date line and of a title line are skipped.
     do {
       if (source.at_end()) return;
-      date.assign(source.template next_line<Blocks>().text);
-    } while (date.empty());
+      current = source.template next_line<Blocks>();
+    } while (current.text.empty());
+    // Normalised as read: reading the title may refill the source's buffer.
+    const Line date = normalise_date(current);
     current = {};
     while (current.text.empty() && !source.at_end()) current = source.template next_line<Blocks>();
 
-    write_topic_header(mode, date, current.text, colours, bulletin);
+    write_topic_header(mode, date, current, colours, bulletin);
     if (mode == BulletinMode::Ansi) colouriser.write_topic_start(bulletin);
 
     // The title line itself may be the separator: a topic without a body.
