@@ -48,9 +48,15 @@ class BoxLine {
   }
 
   std::size_t size() const { return size_; }
+  // A short text goes in whole, the room taking what passes the end: one
+  // of the layout, whose size is known where it is built in, is then
+  // copied without a call.
   void append(std::string_view text) {
     const std::size_t n = std::min(text.size(), Line::capacity - size_);
-    if (n != 0) std::memcpy(start_ + size_, text.data(), n);
+    if (text.size() <= 32)
+      std::memcpy(start_ + size_, text.data(), text.size());
+    else
+      std::memcpy(start_ + size_, text.data(), n);
     size_ += n;
   }
   // A text with kLinePadding readable bytes behind it, in blocks: no call
