@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generator/colouriser.h"
@@ -108,6 +109,20 @@ TEST(TopicReader, TheAnsiPassReadsTheSameTopics) {
   // With the switch off, each body opens in the text colour.
   EXPECT_EQ(ansi.bulletin, header(BulletinMode::Ansi, "1.1.94", "A") + "\x1B[0;37m  x\r\n  \r\n" +
                                header(BulletinMode::Ansi, "2.2.94", "B") + "\x1B[0;37m");
+}
+
+// The date and title lines as the source hands them out, padded: long ones
+// too, up to the 255 characters a line keeps.
+TEST(TopicReader, LongDateAndTitleLinesMakeTheSameHeader) {
+  const std::string long_date = "Montag, 12.05.1994, ab 18 Uhr in der Mailbox";
+  const std::string full_date = "1.2." + std::string(251, '9');
+  for (BulletinMode mode : {BulletinMode::Ascii, BulletinMode::Ansi}) {
+    for (const auto& [date, title] : {std::pair{long_date, std::string(70, 't')},
+                                      std::pair{full_date, std::string(255, 't')}}) {
+      const std::string bulletin = run_pass(mode, date + "\r\n" + title + "\r\n/***/\r\n").bulletin;
+      EXPECT_TRUE(bulletin.starts_with(header(mode, date, title))) << date.size();
+    }
+  }
 }
 
 class TopicPasses : public kx::testing::OnEveryVectorPath {};
