@@ -175,8 +175,9 @@ std::uint64_t markers_in_64(std::string_view line, std::size_t at) {
 // The line without its highlight markers "@_", written to text; returns the
 // length. Deleting a marker can join two characters into a new one
 // ("@@__"), which goes too. The markers of the line are found 64 bytes a
-// step and the text between them copied in pieces; behind each deletion a
-// "_" that completes a marker with the "@" kept last takes it off again.
+// step and the text between them copied in pieces (text needs room for 64
+// bytes behind the line); behind each deletion a "_" that completes a
+// marker with the "@" kept last takes it off again.
 template <class Blocks>
 std::size_t remove_markers_in_blocks(std::string_view line, char* text) {
   const char* const in = line.data();
