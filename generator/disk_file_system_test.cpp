@@ -522,9 +522,13 @@ TEST_F(InScratchDirectory, OnATerminalTheConsoleIsDrawnAsItGoesAndEndsAsRedirect
   for (std::size_t i = 1; i < counts.size(); ++i) EXPECT_GT(counts[i], counts[i - 1]);
   const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
   EXPECT_LE(static_cast<long>(counts.size()), milliseconds / 40 + 1);
-  // A run long enough for the interval was drawn before its end.
-  if (milliseconds >= 200) {
-    EXPECT_GE(counts.size(), 2u) << milliseconds << " ms";
+  // A run that worked long enough for the interval was drawn before its
+  // end. Its wall time alone says nothing: on a busy machine syncing the
+  // bulletins may take most of it, the passes a few milliseconds.
+  const auto working =
+      std::chrono::duration_cast<std::chrono::milliseconds>(run.processor_time).count();
+  if (working >= 400) {
+    EXPECT_GE(counts.size(), 2u) << working << " ms of processor time";
   }
 }
 

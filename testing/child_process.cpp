@@ -233,6 +233,10 @@ std::optional<int> ChildProcess::wait_exit(std::chrono::milliseconds timeout) {
     if (done == pid_) {
       pid_ = -1;
       peak_kib_ = usage.ru_maxrss;
+      auto microseconds = [](const timeval& time) {
+        return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+      };
+      processor_time_ = microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
       if (WIFEXITED(status)) return WEXITSTATUS(status);
       return std::nullopt;
     }
@@ -251,6 +255,7 @@ Finished run_to_end(const std::vector<std::string>& command, std::string_view in
   finished.output = child.output();
   finished.errors = child.errors();
   finished.peak_kib = child.peak_kib();
+  finished.processor_time = child.processor_time();
   return finished;
 }
 

@@ -63,6 +63,8 @@ class ChildProcess {
   const std::string& errors() const { return errors_; }
   // The child's peak resident memory, known once it has ended.
   long peak_kib() const { return peak_kib_; }
+  // Its user and system time, known once it has ended.
+  std::chrono::microseconds processor_time() const { return processor_time_; }
 
  private:
   // Reads what is there, waiting at most timeout; false once both pipes
@@ -76,6 +78,7 @@ class ChildProcess {
   std::string output_;
   std::string errors_;
   long peak_kib_ = 0;
+  std::chrono::microseconds processor_time_{0};
 };
 
 struct Finished {
@@ -83,6 +86,7 @@ struct Finished {
   std::string output;
   std::string errors;
   long peak_kib = 0;
+  std::chrono::microseconds processor_time{0};
 };
 
 // Runs command with input on its standard input (then closed); a program
