@@ -24,9 +24,11 @@ namespace {
 // Room for the extension within a file name of the folder.
 constexpr std::size_t kMaxDisplayNameLength = 250;
 // Reads the file at fd from its start, one piece after the other, until take
-// wants no more; false when the file could not be read.
-bool read_from_start(int fd, const std::function<bool(std::string_view)>& take) {
-  return ::lseek(fd, 0, SEEK_SET) >= 0 && read_pieces(fd, take) == 0;
+// wants no more: 0, or the error number of the failed call, kept apart from
+// errno, which what the pieces were shown on may change meanwhile.
+int read_from_start(int fd, const std::function<bool(std::string_view)>& take) {
+  if (::lseek(fd, 0, SEEK_SET) < 0) return errno;
+  return read_pieces(fd, take);
 }
 
 // The line above the first topic shown.
@@ -117,9 +119,9 @@ int HostSession::show_display_file(const std::string& path) {
 }
 
 int HostSession::show_whole(int fd, const std::string& path) {
-  const bool read = read_from_start(
+  const int error = read_from_start(
       fd, [this](std::string_view bytes) { return screen_.show_display_bytes(bytes); });
-  return read ? 0 : display_failed(path, std::strerror(errno));
+  return error == 0 ? 0 : display_failed(path, std::strerror(error));
 }
 
 std::optional<int> HostSession::show_new_topics(int fd, const std::string& path,
@@ -132,11 +134,11 @@ std::optional<int> HostSession::show_new_topics(int fd, const std::string& path,
         if (topic == digesters.size()) digesters.emplace_back();
         digesters[topic].add(bytes);
       });
-  if (!read_from_start(fd, [&finder](std::string_view bytes) {
+  if (const int error = read_from_start(fd, [&finder](std::string_view bytes) {
         finder.feed(bytes);
         return true;
       })) {
-    return display_failed(path, std::strerror(errno));
+    return display_failed(path, std::strerror(error));
   }
   finder.finish();
   if (digesters.empty()) return std::nullopt;
@@ -178,13 +180,13 @@ std::optional<int> HostSession::show_new_topics(int fd, const std::string& path,
     show(bytes);
   });
   screen_.offer_whole_display(true);
-  const bool read = read_from_start(fd, [&](std::string_view bytes) {
+  const int read_error = read_from_start(fd, [&](std::string_view bytes) {
     shower.feed(bytes);
     return going;
   });
   if (going) shower.finish();
   screen_.offer_whole_display(false);
-  if (!read) return display_failed(path, std::strerror(errno));
+  if (read_error != 0) return display_failed(path, std::strerror(read_error));
   if (screen_.whole_display_wanted()) {
     screen_.start_display();
     return show_whole(fd, path);
