@@ -502,12 +502,8 @@ void colourise_plain_in_piece(PaddedLine body_line, const ColourSettings& colour
   std::size_t done = 0;           // the working line written so far
   std::size_t from = 0;           // the first character of line not yet in it
   std::size_t end = line.size();  // behind the last character it keeps
-  // The first 64 bytes whatever the length, which no branch then guesses.
   auto take_to = [&](std::size_t place) {
-    Blocks::copy32(text + done, in + from);
-    Blocks::copy32(text + done + 32, in + from + 32);
-    for (std::size_t i = 64; i < place - from; i += 32)
-      Blocks::copy32(text + done + i, in + from + i);
+    copy_in_blocks<Blocks>(text + done, in + from, place - from);
     done += place - from;
   };
   bool opening = true;

@@ -27,6 +27,16 @@ constexpr std::uint64_t low_bits(std::size_t n) {
   return ((std::uint64_t{1} << (n & 63)) - 1) | all;
 }
 
+// Copies n bytes in blocks of 32, the first 64 whatever n, which no branch
+// then guesses: both sides need room for 64 bytes, and for n rounded up to
+// a block.
+template <class Blocks>
+void copy_in_blocks(char* to, const char* from, std::size_t n) {
+  Blocks::copy32(to, from);
+  Blocks::copy32(to + 32, from + 32);
+  for (std::size_t i = 64; i < n; i += 32) Blocks::copy32(to + i, from + i);
+}
+
 // The length of the text in front of the first CR, LF or end-of-text byte
 // of the available bytes.
 template <class Blocks>
@@ -184,11 +194,8 @@ std::size_t remove_markers_in_blocks(std::string_view line, char* text) {
   const std::size_t n = line.size();
   std::size_t length = 0;  // written to text
   std::size_t from = 0;    // the first character of line not yet written
-  // The first 64 bytes whatever the length, which no branch then guesses.
   auto copy_to = [&](std::size_t end) {
-    std::memcpy(text + length, in + from, 64);
-    for (std::size_t i = 64; i < end - from; i += 32)
-      std::memcpy(text + length + i, in + from + i, 32);
+    copy_in_blocks<Blocks>(text + length, in + from, end - from);
     length += end - from;
   };
   for (std::size_t at = 0; at + 1 < n; at += 64) {
