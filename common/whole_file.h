@@ -13,8 +13,8 @@ namespace kx {
 mode_t new_file_mode();
 
 // Writes bytes to a new hidden file beside path, flushes it to disk and
-// renames it over path. The new file has new_file_mode(). Returns 0, or the error number of the
-// step that failed, and then leaves nothing behind.
+// renames it over path. The new file has new_file_mode(). Returns 0, or the
+// error number of the step that failed, and then leaves nothing behind.
 int replace_whole_file(const std::string& path, std::string_view bytes);
 
 }  // namespace kx

@@ -18,8 +18,8 @@ Result<std::string> read_shared_file(const std::string& path, std::string_view w
 
 // Under a lock on path + ".lock" reads the newest text and puts what update
 // makes of it in place whole (a new hidden file beside it, flushed to disk
-// and renamed over it). Waits at most lock_wait for the lock. The file stays as it was when
-// anything fails.
+// and renamed over it). Waits at most lock_wait for the lock. The file
+// stays as it was when anything fails.
 Result<bool> update_shared_file(const std::string& path, std::string_view what,
                                 std::chrono::milliseconds lock_wait,
                                 const std::function<std::string(std::string_view)>& update);
