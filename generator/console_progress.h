@@ -2,6 +2,7 @@
 // console: rows 6 and 7 show how many body lines each pass wrote.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "generator/bulletin_mode.h"
@@ -52,6 +53,23 @@ class ConsoleProgress final : public Progress, private HeldOutput {
     console_.line_end();
   }
 
+  // How many body lines (each a count and a line feed) may follow the one
+  // just shown, with counts from count + 1 up, as their counts would only
+  // be kept: neither drawn nor asked about. A pass may count them itself
+  // and tell them with counted_quietly before anything else reaches the
+  // display.
+  std::uint32_t quiet_lines(std::uint32_t count) const {
+    // Its count kept and its line feed held: there is room for one.
+    if (!held_ || feeds_ != 1) return 0;
+    return std::min(kLinesPerLook - 1 - unseen_, UINT32_MAX - count);
+  }
+  // n such lines, the last with count.
+  void counted_quietly(std::uint32_t count, std::uint32_t n) {
+    unseen_ += n;
+    count_ = count;
+    feeds_ = 1;
+  }
+
  private:
   // Counts of this many digits and more are wider than the field.
   static constexpr std::uint32_t kWideCount = 100'000'000;
@@ -69,6 +87,71 @@ class ConsoleProgress final : public Progress, private HeldOutput {
   int feeds_ = 0;      // line feeds behind the kept count
   int feed_room_ = 0;  // how many the screen takes below it without scrolling
   std::uint32_t unseen_ = 0;
+};
+
+// The body lines of one pass, told to a display: each line's count and line
+// feed at once.
+template <class Display>
+class LineCounter {
+ public:
+  LineCounter(Display& display, BulletinMode mode) : display_(display), mode_(mode) {}
+
+  // After each written body line: the pass's first is 1.
+  void body_line() {
+    display_.show_progress(mode_, count_++);
+    display_.progress_line_feed();
+  }
+  // At the end of a body loop's step that wrote no line.
+  void line_feed() { display_.progress_line_feed(); }
+
+ private:
+  Display& display_;
+  const BulletinMode mode_;
+  std::uint32_t count_ = 1;
+};
+
+// On the console the lines whose counts would only be kept are counted in
+// the pass, and told to the display before anything else reaches it: the
+// same screen, without the display's steps on every line.
+template <>
+class LineCounter<ConsoleProgress> {
+ public:
+  LineCounter(ConsoleProgress& display, BulletinMode mode) : display_(display), mode_(mode) {}
+  ~LineCounter() { tell(); }
+  LineCounter(const LineCounter&) = delete;
+  LineCounter& operator=(const LineCounter&) = delete;
+
+  void body_line() {
+    if (quiet_ != 0) {
+      --quiet_;
+      ++untold_;
+      ++count_;
+      return;
+    }
+    tell();
+    display_.show_progress(mode_, count_);
+    display_.progress_line_feed();
+    quiet_ = display_.quiet_lines(count_);
+    ++count_;
+  }
+  void line_feed() {
+    tell();
+    quiet_ = 0;
+    display_.progress_line_feed();
+  }
+
+ private:
+  void tell() {
+    if (untold_ == 0) return;
+    display_.counted_quietly(count_ - 1, untold_);
+    untold_ = 0;
+  }
+
+  ConsoleProgress& display_;
+  const BulletinMode mode_;
+  std::uint32_t count_ = 1;
+  std::uint32_t quiet_ = 0;   // lines that may still be counted here
+  std::uint32_t untold_ = 0;  // lines counted here, not yet told
 };
 
 }  // namespace kx::news

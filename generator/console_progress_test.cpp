@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -103,6 +104,58 @@ TEST(ConsoleProgress, ReadsAsTheDisplayDrawnAtEveryCall) {
         ASSERT_EQ(held_console.text(), literal.text()) << "run " << run << " step " << step;
         ASSERT_EQ(held_console.cursor_row(), literal.cursor_row());
         ASSERT_EQ(held_console.cursor_column(), literal.cursor_column());
+      }
+    }
+  }
+}
+
+// A pass that counts its lines itself leaves every screen as one that tells
+// the display each line: counts, line feeds, the asks whether anyone looks
+// and the draws they bring, on screens down to one row.
+TEST(LineCounter, OnTheConsoleShowsWhatEachLineToldShows) {
+  std::mt19937 random(2446);
+  for (int run = 0; run < 300; ++run) {
+    const int rows = run % 3 == 0 ? 25 : 1 + static_cast<int>(random() % 12);
+    Watcher each_watcher, counted_watcher;
+    each_watcher.looking = counted_watcher.looking = run % 2 == 0;
+    Console each_console(rows, &each_watcher);
+    Console counted_console(rows, &counted_watcher);
+    ConsoleProgress each_progress(each_console);
+    ConsoleProgress counted_progress(counted_console);
+    BulletinMode mode = BulletinMode::Ascii;
+    std::optional<LineCounter<ConsoleProgress>> counted;
+    std::optional<LineCounter<Progress>> each;
+    auto begin_pass = [&] {
+      counted.emplace(counted_progress, mode);
+      each.emplace(each_progress, mode);
+    };
+    begin_pass();
+    for (int step = 0; step < 600; ++step) {
+      const unsigned what = random() % 100;
+      if (what < 75) {
+        counted->body_line();
+        each->body_line();
+      } else if (what < 97) {
+        counted->line_feed();
+        each->line_feed();
+      } else {
+        // The pass ends; other output or the other pass follows.
+        counted.reset();
+        each.reset();
+        if (what == 97) {
+          counted_console.write("x");
+          each_console.write("x");
+        }
+        mode = what == 98 ? BulletinMode::Ansi : BulletinMode::Ascii;
+        begin_pass();
+      }
+      if (step % 50 == 0 || step == 599) {
+        counted.reset();
+        each.reset();
+        ASSERT_EQ(counted_console.text(), each_console.text()) << "run " << run << " step " << step;
+        ASSERT_EQ(counted_console.cursor_row(), each_console.cursor_row());
+        ASSERT_EQ(counted_watcher.changes, each_watcher.changes) << "run " << run;
+        begin_pass();
       }
     }
   }

@@ -26,7 +26,7 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                   const ColourSettings& colours, Display& progress) {
   const Colouriser colouriser{colours};
   const Colouriser::ClassCodes codes = class_codes(colours);
-  std::uint32_t count = 1;
+  LineCounter<Display> lines{progress, mode};
   // The title line, then each body line: used before the source moves on.
   PaddedLine current;
   for (;;) {
@@ -72,11 +72,10 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
           colourise_plain_in_piece<Blocks>(current, colours, piece, bulletin);
         }
       }
-      if (current.text != kTopicSeparator) {
-        progress.show_progress(mode, count);
-        ++count;
-      }
-      progress.progress_line_feed();
+      if (current.text != kTopicSeparator)
+        lines.body_line();
+      else
+        lines.line_feed();
     }
   }
 }
