@@ -44,11 +44,14 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
     if (mode == BulletinMode::Ansi) colouriser.write_topic_start(bulletin);
 
     // The title line itself may be the separator: a topic without a body.
-    while (current.text != kTopicSeparator && !source.at_end()) {
+    // Told once for each line: the writing in between may be taken to
+    // change the line's bytes.
+    bool separator = current.text == kTopicSeparator;
+    while (!separator && !source.at_end()) {
       if constexpr (kind == BodyLines::ByClass) {
         current = source.template next_line<Blocks>();
-        if (current.text != kTopicSeparator)
-          colourise_by_class<Blocks>(current, codes, colours, bulletin);
+        separator = current.text == kTopicSeparator;
+        if (!separator) colourise_by_class<Blocks>(current, codes, colours, bulletin);
       } else {
         // The line is copied behind the indent as it is read: "News.Asc"
         // and an uncoloured "News.Ans" take it so, but for its markers.
@@ -57,7 +60,8 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
         char* const text = piece + kBodyIndent.size();
         bool at_sign = false;
         current = source.template next_line_copied<Blocks>(text, at_sign);
-        if (current.text == kTopicSeparator) {
+        separator = current.text == kTopicSeparator;
+        if (separator) {
           bulletin.drop_piece();
         } else if constexpr (kind == BodyLines::Plain) {
           end_body_line(
@@ -72,7 +76,7 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
           colourise_plain_in_piece<Blocks>(current, colours, piece, bulletin);
         }
       }
-      if (current.text != kTopicSeparator)
+      if (!separator)
         lines.body_line();
       else
         lines.line_feed();
