@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kx::news {
 namespace {
@@ -109,14 +110,24 @@ TEST(ConsoleProgress, ReadsAsTheDisplayDrawnAtEveryCall) {
   }
 }
 
+// Records every screen that someone looking would have seen.
+class Recorder final : public ConsoleObserver {
+ public:
+  void changed(const Console& console) override { screens.push_back(console.text()); }
+  bool shows_changes_now() const override { return looking; }
+
+  bool looking = false;
+  std::vector<std::string> screens;
+};
+
 // A pass that counts its lines itself leaves every screen as one that tells
 // the display each line: counts, line feeds, the asks whether anyone looks
-// and the draws they bring, on screens down to one row.
+// and the screens they draw, on screens down to one row.
 TEST(LineCounter, OnTheConsoleShowsWhatEachLineToldShows) {
   std::mt19937 random(2446);
   for (int run = 0; run < 300; ++run) {
     const int rows = run % 3 == 0 ? 25 : 1 + static_cast<int>(random() % 12);
-    Watcher each_watcher, counted_watcher;
+    Recorder each_watcher, counted_watcher;
     each_watcher.looking = counted_watcher.looking = run % 2 == 0;
     Console each_console(rows, &each_watcher);
     Console counted_console(rows, &counted_watcher);
@@ -154,7 +165,7 @@ TEST(LineCounter, OnTheConsoleShowsWhatEachLineToldShows) {
         each.reset();
         ASSERT_EQ(counted_console.text(), each_console.text()) << "run " << run << " step " << step;
         ASSERT_EQ(counted_console.cursor_row(), each_console.cursor_row());
-        ASSERT_EQ(counted_watcher.changes, each_watcher.changes) << "run " << run;
+        ASSERT_EQ(counted_watcher.screens, each_watcher.screens) << "run " << run;
         begin_pass();
       }
     }
