@@ -59,6 +59,30 @@ TEST_P(BodyLine, MarkersLeaveAsciiLinesAsTheLiteralRuleRemovesThem) {
   }
 }
 
+// Lines of up to 130 characters with a few markers anywhere, now and then
+// with "@" or "_" beside them, as most marked lines are.
+TEST_P(BodyLine, AFewMarkersLeaveAsTheLiteralRuleRemovesThem) {
+  std::mt19937 random(2446);
+  for (int i = 0; i < 20000; ++i) {
+    std::string body = random_line(random, "ab x").substr(0, random() % 131);
+    for (unsigned marker = random() % 4; marker > 0 && !body.empty(); --marker) {
+      const std::size_t at = random() % (body.size() + 1);
+      const char* const insert[] = {"@_", "@_", "@_", "@@_", "@__", "@_@_", "@@__", "@"};
+      body.insert(at, insert[random() % 8]);
+    }
+    StringSink sink;
+    write_plain_body_line(Padded(body).line(), sink);
+    ASSERT_EQ(sink.bytes, plain_literally(body)) << "body line \"" << body << "\"";
+    // Into a text that holds nothing of the line yet, with "_" behind the
+    // line, which completes no marker.
+    std::string text(512, '#');
+    const std::string padded = body + std::string(200, '_');
+    text.resize(remove_markers(
+        std::string_view(padded).substr(0, std::min(body.size(), Line::capacity)), text.data()));
+    ASSERT_EQ("  " + text + "\r\n", plain_literally(body)) << "body line \"" << body << "\"";
+  }
+}
+
 TEST_P(BodyLine, AnUnmarkedLineStandsAsItIs) {
   std::mt19937 random(1995);
   for (int i = 0; i < 3000; ++i) {
