@@ -32,9 +32,10 @@ class ConsoleProgress final : public Progress, private HeldOutput {
   ConsoleProgress(const ConsoleProgress&) = delete;
   ConsoleProgress& operator=(const ConsoleProgress&) = delete;
 
-  // Called for every body line, so the usual case is inline for a pass that
-  // knows this display: the kept count is only replaced. A later count on
-  // the same row covers an earlier one as long as it is not narrower.
+  // Called for every body line that a LineCounter does not count itself;
+  // the usual case is inline: the kept count is only replaced. A later
+  // count on the same row covers an earlier one as long as it is not
+  // narrower.
   void show_progress(BulletinMode mode, std::uint32_t count) override {
     if (held_ && mode == mode_ && (count >= count_ || count_ < kWideCount) &&
         unseen_ + 1 < kLinesPerLook) {
