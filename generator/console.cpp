@@ -1,7 +1,6 @@
 #include "generator/console.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace kx::news {
@@ -32,14 +31,15 @@ void Console::draw_held() {
 void Console::clear() {
   settle();
   std::fill(cells_.begin(), cells_.end(), ' ');
-  column_ = row_ = 0;
+  column_ = row_ = top_ = 0;
   changed();
 }
 
 void Console::scroll_if_below() {
   if (row_ < rows_) return;
-  std::memmove(cells_.data(), cells_.data() + kColumns, cells_.size() - kColumns);
-  std::fill(cells_.end() - kColumns, cells_.end(), ' ');
+  // The top row leaves the screen and comes back blank at the bottom.
+  std::fill_n(row_data(0), kColumns, ' ');
+  top_ = top_ + 1 < rows_ ? top_ + 1 : 0;
   row_ = rows_ - 1;
 }
 
@@ -77,7 +77,7 @@ void Console::move_to(int column, int row) {
 
 std::string_view Console::row(int number) const {
   settle();
-  return {cells_.data() + static_cast<std::size_t>(number - 1) * kColumns, kColumns};
+  return {cells_.data() + row_offset(number - 1), kColumns};
 }
 
 std::string Console::text() const {

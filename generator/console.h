@@ -80,7 +80,14 @@ class Console {
   std::string text() const;
 
  private:
-  char* row_data(int index) { return cells_.data() + static_cast<std::size_t>(index) * kColumns; }
+  // The rows lie in cells_ as a ring that starts at top_, so that scrolling
+  // moves no cells: it comes with every line feed of a run.
+  std::size_t row_offset(int index) const {
+    const int ring_index = top_ + index;
+    return static_cast<std::size_t>(ring_index < rows_ ? ring_index : ring_index - rows_) *
+           kColumns;
+  }
+  char* row_data(int index) { return cells_.data() + row_offset(index); }
   void scroll_if_below();
   void changed() {
     if (observer_ && !settling_) observer_->changed(*this);
@@ -98,6 +105,7 @@ class Console {
   int rows_;
   int column_ = 0;
   int row_ = 0;
+  int top_ = 0;
   std::vector<char> cells_;
   ConsoleObserver* observer_;
   HeldOutput* held_ = nullptr;

@@ -37,6 +37,24 @@ TEST(Console, WrapsAtColumn80AndScrollsAtTheBottomRow) {
   EXPECT_EQ(console.text(), "c\n" + std::string(80, 'e') + "\n");
 }
 
+// Scrolled round more often than the screen has rows, then written at, read
+// and cleared.
+TEST(Console, ScrollingManyTimesKeepsTheRowsInOrder) {
+  Console console(3);
+  for (int i = 1; i <= 7; ++i) console.write_line(std::to_string(i));
+  EXPECT_EQ(console.text(), "6\n7\n");
+  console.move_to(80, 1);
+  console.write("xy");  // wraps into row 2
+  EXPECT_EQ(console.row(1), "6" + std::string(78, ' ') + "x");
+  EXPECT_EQ(console.row(2), "y" + std::string(79, ' '));
+  console.move_to(1, 3);
+  console.write_line("z");
+  EXPECT_EQ(console.text(), "y\nz\n");
+  console.clear();
+  console.write("w");
+  EXPECT_EQ(console.text(), "w\n");
+}
+
 TEST(Console, TextEndsAtTheLastRowWithSomethingOnIt) {
   Console console;
   console.move_to(5, 4);
