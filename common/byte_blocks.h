@@ -38,6 +38,8 @@ struct Portable {
       if (static_cast<unsigned char>(block[i]) >= 0x80) mask |= std::uint32_t{1} << i;
     return mask;
   }
+  // Copies one block.
+  static void copy(char* to, const char* from) { std::memcpy(to, from, kWidth); }
   // Copies 32 bytes, whatever the width.
   static void copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
   // The number of zero bits below the lowest set bit, 64 without one.
@@ -61,6 +63,7 @@ struct Sse2 {
     return static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block))));
   }
+  static void copy(char* to, const char* from) { std::memcpy(to, from, kWidth); }
   static void copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
   static std::size_t trailing_zeros(std::uint64_t mask) {
     return static_cast<std::size_t>(std::countr_zero(mask));
@@ -86,6 +89,7 @@ struct Avx2 {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
   }
+  KX_AVX2 static void copy(char* to, const char* from) { copy32(to, from); }
   // The bit instruction gives 64 for no bit set: no branch on an empty mask,
   // which std::countr_zero keeps here.
   KX_AVX2 static std::size_t trailing_zeros(std::uint64_t mask) {

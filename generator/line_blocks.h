@@ -89,7 +89,7 @@ std::size_t copy_line_to_its_end(const char* begin, std::size_t available, char*
     const std::size_t i = step * Blocks::kWidth;
     const std::uint64_t stops = Blocks::template equal_any<'\r', '\n', kEndOfText>(begin + i);
     const std::uint64_t ats = Blocks::template equal_any<'@'>(begin + i);
-    std::memcpy(to + i, begin + i, Blocks::kWidth);
+    Blocks::copy(to + i, begin + i);
     (i < 64 ? low : high) |= stops << (i % 64);
     (i < 64 ? at_low : at_high) |= ats << (i % 64);
   }
@@ -108,7 +108,7 @@ std::size_t copy_line_to_its_end(const char* begin, std::size_t available, char*
   at_sign = (at_low | at_high) != 0;
   std::size_t n = available;
   for (std::size_t i = 128; i < available; i += Blocks::kWidth) {
-    if (i < 256) std::memcpy(to + i, begin + i, Blocks::kWidth);
+    if (i < 256) Blocks::copy(to + i, begin + i);
     const std::uint32_t stops = Blocks::template equal_any<'\r', '\n', kEndOfText>(begin + i);
     std::uint32_t ats = Blocks::template equal_any<'@'>(begin + i);
     if (stops != 0) {
@@ -139,7 +139,7 @@ bool copy_line_in_blocks(std::string_view line, char* to) {
   static_assert(kLinePadding >= kFirstSteps * Blocks::kWidth);
   std::uint32_t at_signs = 0;
   auto step = [&](std::size_t i) {
-    std::memcpy(to + i, line.data() + i, Blocks::kWidth);
+    Blocks::copy(to + i, line.data() + i);
     std::uint32_t found = Blocks::template equal_any<'@'>(line.data() + i);
     // What lies behind the line does not count.
     if (line.size() - std::min(i, line.size()) < Blocks::kWidth)
