@@ -33,6 +33,11 @@ void BulletinFile::overflow(std::string_view text) {
   }
 }
 
+void BulletinFile::write_whole(std::string_view text) {
+  empty_buffer();
+  write_through(text);
+}
+
 char* BulletinFile::make_room() {
   if (!buffer_) return TextSink::make_room();
   empty_buffer();

@@ -21,6 +21,7 @@ class BulletinFile final : public TextSink {
  public:
   BulletinFile(std::unique_ptr<OutputFile> file, IoStatus& status, std::size_t buffer_size = 0);
 
+  void write_whole(std::string_view text) override;
   // Makes what was written so far reach the file; guarded writes call it.
   void flush();
   // Puts the complete bulletin in place of the old one.

@@ -71,7 +71,7 @@ class SignalsHeld {
 
 class DiskInputFile final : public InputFile {
  public:
-  explicit DiskInputFile(Descriptor fd) : fd_(std::move(fd)) {}
+  DiskInputFile(Descriptor fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
   ReadResult read(char* buffer, std::size_t capacity) override {
     for (;;) {
       ssize_t n = ::read(fd_.get(), buffer, capacity);
@@ -80,10 +80,19 @@ class DiskInputFile final : public InputFile {
     }
   }
   int rewind() override { return ::lseek(fd_.get(), 0, SEEK_SET) < 0 ? errno : 0; }
+  std::uint64_t shared_size() const override { return size_; }
+  ReadResult read_at(char* buffer, std::size_t capacity, std::uint64_t offset) override {
+    for (;;) {
+      ssize_t n = ::pread(fd_.get(), buffer, capacity, static_cast<off_t>(offset));
+      if (n >= 0) return {0, static_cast<std::size_t>(n)};
+      if (errno != EINTR) return {errno, 0};
+    }
+  }
   int close() override { return fd_.close(); }
 
  private:
   Descriptor fd_;
+  std::uint64_t size_;
 };
 
 // Writes go straight to the file: the bulletin buffers them.
@@ -139,7 +148,8 @@ Opened<InputFile> DiskFileSystem::open_for_reading(std::string_view name) {
   if (::fstat(fd.get(), &info) != 0) return {errno, nullptr};
   if (!S_ISREG(info.st_mode)) return {S_ISDIR(info.st_mode) ? EISDIR : EINVAL, nullptr};
   readable_by_ &= info.st_mode & kReadBits;
-  return {0, std::make_unique<DiskInputFile>(std::move(fd))};
+  return {0,
+          std::make_unique<DiskInputFile>(std::move(fd), static_cast<std::uint64_t>(info.st_size))};
 }
 
 Opened<OutputFile> DiskFileSystem::create(std::string_view name) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -29,6 +30,12 @@ class InputFile {
   virtual ReadResult read(char* buffer, std::size_t capacity) = 0;
   // Back to the first byte.
   virtual int rewind() = 0;
+  // A file that other threads may read by offsets while it is read on (a
+  // file as stored, not decoded on the way) tells its size when opened;
+  // any other tells 0, and read_at is not for it.
+  virtual std::uint64_t shared_size() const { return 0; }
+  // Reads from offset on without moving the position.
+  virtual ReadResult read_at(char*, std::size_t, std::uint64_t) { return {ESPIPE, 0}; }
   virtual int close() = 0;
 };
 

@@ -1,9 +1,11 @@
 // The generator's failure rule: the first failed file operation leaves its
 // error number pending, and from then on every file operation does nothing
 // (a write writes nothing, a read yields nothing, a source counts as ended)
-// until a guarded operation reports it and the run ends.
+// until a guarded operation reports it and the run ends. Threads that read
+// and write parts of one bulletin share it: the first failure stops them all.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,13 +14,14 @@ namespace kx::news {
 
 class IoStatus {
  public:
-  int pending() const { return pending_; }
+  int pending() const { return pending_.load(std::memory_order_relaxed); }
   void fail(int error) {
-    if (pending_ == 0) pending_ = error;
+    int none = 0;
+    pending_.compare_exchange_strong(none, error, std::memory_order_relaxed);
   }
 
  private:
-  int pending_ = 0;
+  std::atomic<int> pending_ = 0;
 };
 
 struct IoFailure {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -25,6 +26,7 @@ bool SourceFile::fill() {
     status_.fail(got.error);
     return false;
   }
+  buffer_offset_ += end_;
   start_ = 0;
   end_ = got.size;
   if (got.size == 0) ended_ = true;
@@ -58,9 +60,39 @@ PaddedLine SourceFile::next_line_at_buffer_end() {
   return {{padded_spill_.data(), spill_.size()}};
 }
 
+namespace {
+
+// Bytes of a shared file from one offset to another, read by offsets.
+class FilePart final : public InputFile {
+ public:
+  FilePart(InputFile& file, std::uint64_t start, std::uint64_t end)
+      : file_(file), next_(start), end_(std::max(start, end)) {}
+  ReadResult read(char* buffer, std::size_t capacity) override {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, end_ - next_));
+    if (wanted == 0) return {};
+    const ReadResult got = file_.read_at(buffer, wanted, next_);
+    next_ += got.size;
+    return got;
+  }
+  int rewind() override { return ESPIPE; }
+  int close() override { return 0; }
+
+ private:
+  InputFile& file_;
+  std::uint64_t next_;
+  const std::uint64_t end_;
+};
+
+}  // namespace
+
+SourceFile SourceFile::part(std::uint64_t start, std::uint64_t end) {
+  return SourceFile(std::make_unique<FilePart>(*file_, start, end), status_);
+}
+
 void SourceFile::rewind() {
   if (status_.pending()) return;
   start_ = end_ = 0;
+  buffer_offset_ = 0;
   ended_ = false;
   if (int error = file_->rewind()) status_.fail(error);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -52,6 +53,15 @@ class SourceFile {
   void rewind();
   void close();
 
+  // How many bytes of the file lie in front of the next line.
+  std::uint64_t position() const { return buffer_offset_ + start_; }
+  // The size of a file whose parts other threads may read (else 0).
+  std::uint64_t shared_size() const { return file_->shared_size(); }
+  // The file's bytes from start to end (or to its end) as a source of their
+  // own, read by offsets, whose failures go to this one's status: for
+  // another thread while this one reads on. This one must outlive it.
+  SourceFile part(std::uint64_t start, std::uint64_t end);
+
  private:
   // The length of the text in front of the first CR, LF or end-of-text byte.
   static std::size_t line_length(const char* begin, std::size_t available);
@@ -88,6 +98,7 @@ class SourceFile {
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  std::uint64_t buffer_offset_ = 0;  // of the buffer's first byte in the file
   // A line that next_line could not hand out in place, and its padded copy.
   Line spill_;
   std::array<char, Line::capacity + kLinePadding> padded_spill_;

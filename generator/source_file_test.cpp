@@ -80,6 +80,40 @@ TEST(SourceFile, RewindReadsTheSameLinesAgain) {
   }
 }
 
+// The position counts every byte in front of the next line, line ends
+// (CR LF as one) included, across reads and after a rewind; a part from one
+// position to another reads the same lines as the source did between them.
+TEST(SourceFile, PositionsAndPartsBetweenThem) {
+  const std::string bytes = "one\r\ntwo\rthree\n\r\n" + std::string(300, 'x') + "\r\nlast";
+  for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{5}}) {
+    MemoryFileSystem files;
+    files.add_file("in", bytes);
+    files.set_read_chunk(chunk);
+    IoStatus status;
+    SourceFile source(files.open_for_reading("in").file, status);
+    ASSERT_EQ(source.shared_size(), bytes.size());
+    std::vector<std::uint64_t> positions{source.position()};
+    std::vector<std::string> lines;
+    Line line;
+    while (!source.at_end()) {
+      source.read_line(line);
+      lines.emplace_back(line.view());
+      positions.push_back(source.position());
+    }
+    EXPECT_EQ(positions, (std::vector<std::uint64_t>{0, 5, 9, 15, 17, 319, 323})) << chunk;
+    SourceFile part = source.part(positions[1], positions[4]);
+    std::vector<std::string> in_part;
+    while (!part.at_end()) {
+      part.read_line(line);
+      in_part.emplace_back(line.view());
+    }
+    EXPECT_EQ(in_part, std::vector<std::string>(lines.begin() + 1, lines.begin() + 4)) << chunk;
+    source.rewind();
+    EXPECT_EQ(source.position(), 0u);
+    EXPECT_EQ(status.pending(), 0);
+  }
+}
+
 TEST(SourceFile, AFailedReadLeavesTheErrorPendingAndEndsTheSource) {
   MemoryFileSystem files;
   files.add_file("in", "first\r\nsecond\r\n");

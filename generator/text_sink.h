@@ -54,6 +54,10 @@ class TextSink {
   // Gives up the piece begun: nothing of it is written.
   void drop_piece() { in_scratch_ = false; }
 
+  // Writes a text built elsewhere, as a rule a large one: a sink with a
+  // buffer writes what it holds first and need not copy the text.
+  virtual void write_whole(std::string_view text) { write(text); }
+
  protected:
   // Takes a text that does not fit the window; may move the window.
   virtual void overflow(std::string_view text) = 0;

@@ -26,12 +26,24 @@ class MemoryInputFile final : public InputFile {
     position_ = 0;
     return 0;
   }
+  std::uint64_t shared_size() const override { return shared_ ? size_ : 0; }
+  ReadResult read_at(char* buffer, std::size_t capacity, std::uint64_t offset) override {
+    if (int error = fs_.record("read at", name_)) return {error, 0};
+    const std::string& bytes = fs_.bytes_of(name_);
+    const std::size_t from =
+        static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size()));
+    std::size_t n = std::min({capacity, fs_.read_chunk(), bytes.size() - from});
+    std::memcpy(buffer, bytes.data() + from, n);
+    return {0, n};
+  }
   int close() override { return fs_.record("close", name_); }
 
  private:
   MemoryFileSystem& fs_;
   std::string name_;
   std::size_t position_ = 0;
+  std::uint64_t size_ = fs_.bytes_of(name_).size();
+  bool shared_ = fs_.shares_files();
 };
 
 class MemoryOutputFile final : public OutputFile {
@@ -98,8 +110,8 @@ void MemoryFileSystem::commit_pending(const std::string& name) {
 
 void MemoryFileSystem::fail_operation(std::size_t n, int error) { failing_index_ = {n, error}; }
 
-void MemoryFileSystem::fail_when(std::string entry, int error) {
-  failing_entries_[std::move(entry)] = error;
+void MemoryFileSystem::fail_when(std::string entry, int error, std::size_t passing) {
+  failing_entries_[std::move(entry)] = {error, passing};
 }
 
 std::vector<std::string> MemoryFileSystem::file_events() const {
@@ -110,12 +122,16 @@ std::vector<std::string> MemoryFileSystem::file_events() const {
 }
 
 int MemoryFileSystem::record(std::string_view verb, std::string_view name) {
+  const std::lock_guard lock(recording_);
   std::string entry = std::string(verb) + " " + std::string(name);
   std::size_t index = operations_.size();
   operations_.push_back(entry);
   if (failing_index_ && failing_index_->first == index) return failing_index_->second;
   auto it = failing_entries_.find(entry);
-  return it == failing_entries_.end() ? 0 : it->second;
+  if (it == failing_entries_.end()) return 0;
+  if (it->second.passing == 0) return it->second.error;
+  --it->second.passing;
+  return 0;
 }
 
 std::string MemoryFileSystem::stored_name(std::string_view name) const {

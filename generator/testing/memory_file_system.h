@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,10 +33,14 @@ class MemoryFileSystem final : public FileSystem {
   // The nth operation (0-based, counted over all operations: opens, creates,
   // reads, writes, rewinds, closes) fails with error and does nothing.
   void fail_operation(std::size_t n, int error);
-  // Every operation recorded as entry fails with error.
-  void fail_when(std::string entry, int error);
+  // Every operation recorded as entry fails with error, from the one after
+  // the first `passing` of them on.
+  void fail_when(std::string entry, int error, std::size_t passing = 0);
   // Reads hand out at most this many bytes, to cut lines at read boundaries.
   void set_read_chunk(std::size_t bytes) { read_chunk_ = bytes; }
+  // Whether files opened from now on may be read by offsets from several
+  // threads, as files on disk may (read_at is recorded as "read at NAME").
+  void share_files(bool shared) { shares_files_ = shared; }
 
   // Each operation as "open news.txt", "read news.txt", "create News.Asc",
   // "write News.Asc", "commit News.Asc", "rewind news.txt", "close News.Ans".
@@ -47,7 +52,8 @@ class MemoryFileSystem final : public FileSystem {
   Opened<OutputFile> create(std::string_view name) override;
   bool same_file(std::string_view a, std::string_view b) override;
 
-  // Used by the open files.
+  // Used by the open files; record may be called from any thread.
+  bool shares_files() const { return shares_files_; }
   int record(std::string_view verb, std::string_view name);
   std::string& bytes_of(const std::string& name) { return files_[name]; }
   std::string& pending_bytes_of(const std::string& name) { return pending_[name]; }
@@ -64,8 +70,14 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::string> directories_;
   std::vector<std::string> operations_;
   std::optional<std::pair<std::size_t, int>> failing_index_;
-  std::map<std::string, int> failing_entries_;
+  struct Failing {
+    int error;
+    std::size_t passing;  // still to pass
+  };
+  std::map<std::string, Failing> failing_entries_;
   std::size_t read_chunk_ = 1 << 20;
+  bool shares_files_ = true;
+  std::mutex recording_;
 };
 
 }  // namespace kx::news::testing
