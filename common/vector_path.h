@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <type_traits>
 
 #include "common/byte_blocks.h"
 
@@ -54,6 +55,18 @@ auto on_vector_path(Scan&& scan) {
   }
 #endif
   return scan(blocks::Portable{});
+}
+
+// Runs scan(Blocks{}) built for the instructions of Blocks: for work that
+// another thread takes up on the path a scan chose.
+template <class Blocks, class Scan>
+auto on_path_of(Scan&& scan) {
+#ifdef KX_VECTOR_BLOCKS
+  if constexpr (std::is_same_v<Blocks, blocks::Avx2>)
+    return detail::scan_with_avx2(scan);
+  else
+#endif
+    return scan(Blocks{});
 }
 
 }  // namespace kx

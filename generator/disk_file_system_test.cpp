@@ -172,31 +172,55 @@ std::size_t pages(std::size_t bytes) { return (bytes + 4095) / 4096; }
 
 // A disk that fills up in the ASCII or in the ANSI bulletin: the bulletin
 // that was complete stays, the other one is the old one, and no unfinished
-// file is left.
+// file is left; also where a large source's ranges are written on other
+// threads.
 TEST_F(InScratchDirectory, AFullDiskLeavesEachBulletinOldOrComplete) {
-  const std::string news = many_topics(4);
-  const std::string configuration = "COLOR=ON\r\n";
-  const Bulletins complete = bulletins_for(news, configuration);
-  ASSERT_GT(complete.ans.size(), 2 * complete.asc.size());
-  // Pages for the source, the configuration, both old bulletins and a spare.
-  const std::size_t fixed = pages(news.size()) + 4;
-  for (bool asc_fits : {false, true}) {
-    const std::size_t room = asc_fits ? pages(complete.asc.size()) + pages(complete.ans.size()) / 2
-                                      : pages(complete.asc.size()) / 2;
-    kx::testing::SmallDisk disk((fixed + room) * 4);
-    if (disk.path().empty()) GTEST_SKIP() << "cannot mount a small disk here (not root?)";
-    kx::testing::ScopedCurrentFolder on_disk(disk.path());
-    put("news.txt", news);
-    put("KX-News.CFG", configuration);
-    put("News.Asc", "old asc");
-    put("News.Ans", "old ans");
-    const std::string console = (folder_.path() / "console.txt").string();
-    EXPECT_EQ(run_program(console).code, 101) << asc_fits;
-    EXPECT_NE(get(console).find("Runtime error 101 at "), std::string::npos) << get(console);
-    EXPECT_EQ(get("News.Asc"), asc_fits ? complete.asc : "old asc");
-    EXPECT_EQ(get("News.Ans"), "old ans");
-    EXPECT_EQ(others_than({"news.txt", "KX-News.CFG", "News.Asc", "News.Ans"}),
-              std::vector<std::string>{});
+  for (const std::string& news : {many_topics(4), many_topics(24)}) {
+    const std::string configuration = "COLOR=ON\r\n";
+    const Bulletins complete = bulletins_for(news, configuration);
+    ASSERT_GT(complete.ans.size(), 2 * complete.asc.size());
+    // Pages for the source, the configuration, both old bulletins and a spare.
+    const std::size_t fixed = pages(news.size()) + 4;
+    for (bool asc_fits : {false, true}) {
+      const std::size_t room = asc_fits
+                                   ? pages(complete.asc.size()) + pages(complete.ans.size()) / 2
+                                   : pages(complete.asc.size()) / 2;
+      kx::testing::SmallDisk disk((fixed + room) * 4);
+      if (disk.path().empty()) GTEST_SKIP() << "cannot mount a small disk here (not root?)";
+      kx::testing::ScopedCurrentFolder on_disk(disk.path());
+      put("news.txt", news);
+      put("KX-News.CFG", configuration);
+      put("News.Asc", "old asc");
+      put("News.Ans", "old ans");
+      const std::string console = (folder_.path() / "console.txt").string();
+      EXPECT_EQ(run_program(console).code, 101) << asc_fits;
+      EXPECT_NE(get(console).find("Runtime error 101 at "), std::string::npos) << get(console);
+      EXPECT_EQ(get("News.Asc"), asc_fits ? complete.asc : "old asc");
+      EXPECT_EQ(get("News.Ans"), "old ans");
+      EXPECT_EQ(others_than({"news.txt", "KX-News.CFG", "News.Asc", "News.Ans"}),
+                std::vector<std::string>{});
+    }
+  }
+}
+
+// A source of many ranges, written on other threads, gives the bulletins
+// that the same bytes read as UTF-8 give, which are read in one go.
+TEST_F(InScratchDirectory, ALargeSourceGivesTheBulletinsOfOnePassInTurn) {
+  std::string news;
+  for (int topic = 0; news.size() < 1'000'000; ++topic) {
+    news += std::to_string(topic % 28 + 1) + ".5.94\r\nNeuigkeit " + std::to_string(topic) + "\r\n";
+    for (int line = topic % 17; line > 0; --line)
+      news +=
+          "Die Mailbox @_Sysop@_ hat 2:2446/" + std::to_string(line * topic) + " heute (neu)\r\n";
+    news += topic % 5 ? "/***/\r\n" : "\r\n";
+  }
+  for (const char* colour : {"ON", "OFF"}) {
+    const std::string configuration = std::string("COLOR=") + colour + "\r\n";
+    const Bulletins in_ranges = bulletins_for(news, configuration);
+    const Bulletins in_turn = bulletins_for(news, configuration + "ZEICHENSATZ=UTF-8\r\n");
+    ASSERT_GT(in_ranges.asc.size(), news.size());
+    EXPECT_TRUE(in_ranges.asc == in_turn.asc) << colour;
+    EXPECT_TRUE(in_ranges.ans == in_turn.ans) << colour;
   }
 }
 

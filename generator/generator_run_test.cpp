@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/console_progress.h"
+#include "generator/range_writers.h"
 #include "generator/testing/memory_file_system.h"
 
 namespace kx::news {
@@ -291,6 +292,35 @@ TEST(GeneratorRun, AFailureInsideAPassIsReportedAtTheFooter) {
   EXPECT_FALSE(files.contents("News.Ans"));
   EXPECT_FALSE(files.contents("News.Asc"));
   EXPECT_EQ(files.unfinished_count(), 0u);
+}
+
+// A large source is written in ranges on other threads: a failed read of a
+// range, or a failed write of the bulletin there, ends the run as any
+// failure inside a pass does, and leaves no half bulletin.
+TEST(GeneratorRun, AFailureWhileRangesAreWrittenIsReportedAtTheFooter) {
+  if (!second_processor_available()) GTEST_SKIP() << "one processor: no ranges";
+  std::string source;
+  while (source.size() < 4 * RangeWriters::kLeastSource) source += kTwoTopics + "/***/\r\n";
+  struct Case {
+    const char* failing;
+    std::size_t passing;  // the preamble's write passes
+    const char* where;
+  };
+  for (const Case& c : {Case{"read at news.txt", 0, "ASCII"}, Case{"write News.Ans", 1, "ANSI"}}) {
+    MemoryFileSystem files;
+    files.add_file("KX-News.CFG", "COLOR=ON\r\n");
+    files.add_file("news.txt", source);
+    files.add_file("News.Ans", "old ans");
+    files.fail_when(c.failing, EIO, c.passing);
+    Outcome outcome = run(files);
+    EXPECT_EQ(outcome.code, EIO) << c.failing;
+    EXPECT_TRUE(outcome.screen.ends_with("Runtime error 005 at writing the footer of the " +
+                                         std::string(c.where) + " bulletin.\n"))
+        << outcome.screen;
+    EXPECT_EQ(files.contents("News.Ans"), "old ans");
+    EXPECT_EQ(files.contents("News.Asc").has_value(), std::string(c.where) == "ANSI");
+    EXPECT_EQ(files.unfinished_count(), 0u);
+  }
 }
 
 TEST(GeneratorRun, WhenTheAnsiBulletinCannotBeCreatedTheAsciiOneIsComplete) {

@@ -1,5 +1,6 @@
 #include "generator/topic_pass.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "common/byte_blocks.h"
@@ -7,6 +8,7 @@
 #include "generator/colour_steps.h"
 #include "generator/colouriser.h"
 #include "generator/date_normaliser.h"
+#include "generator/range_writers.h"
 #include "generator/topic_header.h"
 
 namespace kx::news {
@@ -17,38 +19,56 @@ enum class BodyLines {
   Plain,       // "News.Asc": markers removed
   Uncoloured,  // "News.Ans" without class colouring: markers become codes
   ByClass,     // "News.Ans" coloured by character class
+  None,        // nothing: the progress, and where the topics start
+};
+
+// The display of a range written on a worker: the progress was shown as the
+// pass read the range.
+struct Unseen {
+  void show_progress(BulletinMode, std::uint32_t) {}
+  void progress_line_feed() {}
 };
 
 // Built once for each vector path and kind of body lines, with the scans of
-// Blocks and everything a body line needs inside.
-template <class Blocks, BodyLines kind, class Display>
+// Blocks and everything a body line needs inside. at_topic(offset) hears of
+// each topic's start.
+template <class Blocks, BodyLines kind, class Display, class AtTopic>
 void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                  const ColourSettings& colours, Display& progress) {
+                  const ColourSettings& colours, Display& progress, AtTopic at_topic) {
   const Colouriser colouriser{colours};
   const Colouriser::ClassCodes codes = class_codes(colours);
   LineCounter<Display> lines{progress, mode};
   // The title line, then each body line: used before the source moves on.
   PaddedLine current;
   for (;;) {
+    at_topic(source.position());
     // Empty lines in front of a date line and of a title line are skipped.
     do {
       if (source.at_end()) return;
       current = source.template next_line<Blocks>();
     } while (current.text.empty());
     // Normalised as read: reading the title may refill the source's buffer.
-    const Line date = normalise_date(current);
+    const Line date = [&current] {
+      if constexpr (kind == BodyLines::None) return Line{};
+      return normalise_date(current);
+    }();
     current = {};
     while (current.text.empty() && !source.at_end()) current = source.template next_line<Blocks>();
 
-    write_topic_header(mode, date, current, colours, bulletin);
-    if (mode == BulletinMode::Ansi) colouriser.write_topic_start(bulletin);
+    if constexpr (kind != BodyLines::None) {
+      write_topic_header(mode, date, current, colours, bulletin);
+      if (mode == BulletinMode::Ansi) colouriser.write_topic_start(bulletin);
+    }
 
     // The title line itself may be the separator: a topic without a body.
     // Told once for each line: the writing in between may be taken to
     // change the line's bytes.
     bool separator = current.text == kTopicSeparator;
     while (!separator && !source.at_end()) {
-      if constexpr (kind == BodyLines::ByClass) {
+      if constexpr (kind == BodyLines::None) {
+        current = source.template next_line<Blocks>();
+        separator = current.text == kTopicSeparator;
+      } else if constexpr (kind == BodyLines::ByClass) {
         current = source.template next_line<Blocks>();
         separator = current.text == kTopicSeparator;
         if (!separator) colourise_by_class<Blocks>(current, codes, colours, bulletin);
@@ -87,19 +107,44 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
 template <class Blocks, class Display>
 void write_topics_of_kind(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                           const ColourSettings& colours, Display& progress) {
+  auto unheard = [](std::uint64_t) {};
   if (mode == BulletinMode::Ascii)
-    write_topics<Blocks, BodyLines::Plain>(mode, source, bulletin, colours, progress);
+    write_topics<Blocks, BodyLines::Plain>(mode, source, bulletin, colours, progress, unheard);
   else if (colours.char_class_colouring)
-    write_topics<Blocks, BodyLines::ByClass>(mode, source, bulletin, colours, progress);
+    write_topics<Blocks, BodyLines::ByClass>(mode, source, bulletin, colours, progress, unheard);
   else
-    write_topics<Blocks, BodyLines::Uncoloured>(mode, source, bulletin, colours, progress);
+    write_topics<Blocks, BodyLines::Uncoloured>(mode, source, bulletin, colours, progress, unheard);
+}
+
+// Ranges of topics written on workers, each on this vector path, while this
+// thread reads the topics for the display and the ranges' ends.
+template <class Blocks, class Display>
+void write_topics_in_ranges(BulletinMode mode, SourceFile& source, TextSink& bulletin,
+                            const ColourSettings& colours, Display& progress) {
+  RangeWriters writers(bulletin, [&](const RangeWriters::Range& range, TextSink& out) {
+    SourceFile part = source.part(range.start, range.end);
+    Unseen unseen;
+    on_path_of<Blocks>(
+        [&](auto) { write_topics_of_kind<Blocks>(mode, part, out, colours, unseen); });
+  });
+  write_topics<Blocks, BodyLines::None>(mode, source, bulletin, colours, progress,
+                                        [&](std::uint64_t offset) { writers.topic_at(offset); });
+  writers.finish();
 }
 
 template <class Display>
 void write_topics_on_path(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                           const ColourSettings& colours, Display& progress) {
+  // Ranges cost a second reading of the source: worth it for a large one,
+  // where a second processor takes them.
+  const bool in_ranges =
+      source.shared_size() >= RangeWriters::kLeastSource && second_processor_available();
   on_vector_path([&](auto blocks) {
-    write_topics_of_kind<decltype(blocks)>(mode, source, bulletin, colours, progress);
+    using Blocks = decltype(blocks);
+    if (in_ranges)
+      write_topics_in_ranges<Blocks>(mode, source, bulletin, colours, progress);
+    else
+      write_topics_of_kind<Blocks>(mode, source, bulletin, colours, progress);
   });
 }
 

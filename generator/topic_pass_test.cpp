@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "generator/colouriser.h"
+#include "generator/range_writers.h"
 #include "generator/testing/memory_file_system.h"
 #include "generator/testing/string_sink.h"
 #include "generator/topic_header.h"
@@ -31,17 +33,31 @@ class RecordingProgress final : public Progress {
 struct Pass {
   std::string bulletin;
   std::vector<std::string> progress;
+  bool in_ranges = false;  // other threads read the source by offsets
+  int failure = 0;
 };
 
-Pass run_pass(BulletinMode mode, std::string source_bytes, const ColourSettings& colours = {}) {
+struct SourceReads {
+  bool shared = true;
+  std::size_t at_most = 1 << 20;  // bytes a read hands out
+  std::string failing;            // operations that fail with EIO
+};
+
+Pass run_pass(BulletinMode mode, std::string source_bytes, const ColourSettings& colours = {},
+              const SourceReads& reads = {}) {
   MemoryFileSystem files;
   files.add_file("news.txt", std::move(source_bytes));
+  files.share_files(reads.shared);
+  files.set_read_chunk(reads.at_most);
+  if (!reads.failing.empty()) files.fail_when(reads.failing, EIO);
   IoStatus status;
   SourceFile source(files.open_for_reading("news.txt").file, status);
   StringSink sink;
   RecordingProgress progress;
   write_topic_pass(mode, source, sink, colours, progress);
-  return {sink.bytes, progress.calls};
+  const std::vector<std::string>& done = files.operations();
+  return {sink.bytes, progress.calls,
+          std::find(done.begin(), done.end(), "read at news.txt") != done.end(), status.pending()};
 }
 
 std::string header(BulletinMode mode, std::string_view date, std::string_view title,
@@ -186,6 +202,70 @@ TEST_P(TopicPasses, WriteWhatThePortablePathWrites) {
         ASSERT_EQ(here.progress, portable.progress) << "source " << i;
       }
     }
+  }
+}
+
+// A source of many ranges, with topics of every kind at their starts:
+// empty lines in front, a separator for a date or a title, no body, long
+// lines, CR and LF alone, and behind the end-of-text byte a topic never
+// read. Written in ranges on other threads, each bulletin and the progress
+// are those of one pass in turn, also with reads cut short.
+TEST_P(TopicPasses, WriteInRangesWhatOnePassInTurnWrites) {
+  if (!second_processor_available()) GTEST_SKIP() << "one processor: no ranges";
+  std::mt19937 random(2026);
+  const char* const line_ends[] = {"\r\n", "\n", "\r"};
+  std::string source;
+  while (source.size() < 3 * RangeWriters::kLeastSource) {
+    const auto end = [&] { return line_ends[random() % 3]; };
+    for (int empty = random() % 3; empty > 0; --empty) source += end();
+    source += random() % 20 ? std::to_string(random() % 31) + ".5.94" : "/***/";
+    source += end();
+    if (random() % 10 == 0) source += end();
+    source += random() % 15 ? "Titel " + std::to_string(source.size()) : "/***/";
+    source += end();
+    for (int line = random() % 30; line > 0; --line) {
+      const std::size_t length = random() % 8 ? random() % 90 : random() % 400;
+      for (std::size_t k = 0; k < length; ++k)
+        source.push_back("Aa b1.@_@_!\x84\xC4/"[random() % 14]);
+      source += end();
+    }
+    if (random() % 6) source += std::string("/***/") + end();
+  }
+  source +=
+      "\x1A"
+      "1.5.94\r\nNie gelesen\r\nText\r\n/***/\r\n";
+  ColourSettings by_class;
+  by_class.char_class_colouring = true;
+  for (BulletinMode mode : {BulletinMode::Ascii, BulletinMode::Ansi}) {
+    for (const ColourSettings& colours : {ColourSettings{}, by_class}) {
+      for (std::size_t at_most : {std::size_t{1} << 20, std::size_t{4093}}) {
+        const Pass in_ranges =
+            run_pass(mode, source, colours, {.shared = true, .at_most = at_most, .failing = ""});
+        const Pass in_turn =
+            run_pass(mode, source, colours, {.shared = false, .at_most = at_most, .failing = ""});
+        ASSERT_TRUE(in_ranges.in_ranges);
+        ASSERT_FALSE(in_turn.in_ranges);
+        ASSERT_EQ(in_ranges.bulletin.size(), in_turn.bulletin.size()) << at_most;
+        ASSERT_TRUE(in_ranges.bulletin == in_turn.bulletin) << at_most;
+        ASSERT_EQ(in_ranges.progress, in_turn.progress) << at_most;
+      }
+    }
+  }
+}
+
+// A read of a range fails: the pass ends with the failure pending, and
+// neither it nor the workers wait for each other forever.
+TEST(TopicReader, AFailedReadOfARangeEndsThePass) {
+  if (!second_processor_available()) GTEST_SKIP() << "one processor: no ranges";
+  std::string source;
+  while (source.size() < 4 * RangeWriters::kLeastSource)
+    source += "1.1.94\r\nTitel\r\n" + std::string(70, 'a') + "\r\n/***/\r\n";
+  for (BulletinMode mode : {BulletinMode::Ascii, BulletinMode::Ansi}) {
+    const Pass pass =
+        run_pass(mode, source, {},
+                 {.shared = true, .at_most = std::size_t{1} << 20, .failing = "read at news.txt"});
+    EXPECT_EQ(pass.failure, EIO);
+    EXPECT_LT(pass.bulletin.size(), run_pass(mode, source).bulletin.size());
   }
 }
 
