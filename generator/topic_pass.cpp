@@ -65,13 +65,12 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
     // change the line's bytes.
     bool separator = current.text == kTopicSeparator;
     while (!separator && !source.at_end()) {
-      if constexpr (kind == BodyLines::None) {
+      if constexpr (kind == BodyLines::None || kind == BodyLines::ByClass) {
         current = source.template next_line<Blocks>();
         separator = current.text == kTopicSeparator;
-      } else if constexpr (kind == BodyLines::ByClass) {
-        current = source.template next_line<Blocks>();
-        separator = current.text == kTopicSeparator;
-        if (!separator) colourise_by_class<Blocks>(current, codes, colours, bulletin);
+        if constexpr (kind == BodyLines::ByClass) {
+          if (!separator) colourise_by_class<Blocks>(current, codes, colours, bulletin);
+        }
       } else {
         // The line is copied behind the indent as it is read: "News.Asc"
         // and an uncoloured "News.Ans" take it so, but for its markers.
