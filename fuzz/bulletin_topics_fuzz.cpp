@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "host/bulletin_topics.h"
+#include "topics/bulletin_topics.h"
 
 namespace {
 
 struct Split {
   std::string joined;
-  std::vector<std::pair<kx::host::BulletinPart, std::size_t>> parts;
+  std::vector<std::pair<kx::topics::BulletinPart, std::size_t>> parts;
   bool operator==(const Split&) const = default;
 };
 
 Split split(std::string_view bulletin, std::size_t piece) {
   Split result;
-  kx::host::BulletinSplitter splitter(
-      [&result](kx::host::BulletinPart part, std::size_t topic, std::string_view bytes) {
+  kx::topics::BulletinSplitter splitter(
+      [&result](kx::topics::BulletinPart part, std::size_t topic, std::string_view bytes) {
         result.joined += bytes;
         if (result.parts.empty() || result.parts.back() != std::pair{part, topic}) {
           // Parts come in order: preamble, topics counted up, footer.

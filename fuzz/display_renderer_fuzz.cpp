@@ -5,14 +5,14 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
-#include "host/caller_screen.h"
-#include "host/testing/scripted_terminal.h"
+#include "screen/caller_screen.h"
+#include "screen/testing/scripted_terminal.h"
 
 namespace {
 
 std::string shown(std::string_view file, std::size_t piece, const std::string& keys) {
-  kx::host::testing::ScriptedTerminal terminal(keys);
-  kx::host::CallerScreen screen(terminal, true);
+  kx::screen::testing::ScriptedTerminal terminal(keys);
+  kx::screen::CallerScreen screen(terminal, true);
   while (!file.empty()) {
     const std::string_view bytes = file.substr(0, piece);
     file.remove_prefix(bytes.size());

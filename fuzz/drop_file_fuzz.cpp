@@ -5,18 +5,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "door/drop_file.h"
 #include "fuzz/fuzz_input.h"
-#include "host/drop_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using kx::host::DropFileKind;
+  using kx::door::DropFileKind;
   if (size == 0) return 0;
   const DropFileKind kinds[] = {DropFileKind::DoorSys, DropFileKind::Door32Sys,
                                 DropFileKind::DorInfo};
   const DropFileKind kind = kinds[data[0] % 3];
-  const kx::host::DropFileRequest request{(data[0] & 0x10) != 0, (data[0] & 0x20) != 0};
+  const kx::door::DropFileRequest request{(data[0] & 0x10) != 0, (data[0] & 0x20) != 0};
   const std::string_view file = kx::fuzz::as_text(data + 1, size - 1);
-  const auto caller = kx::host::read_drop_file(kind, file, request);
+  const auto caller = kx::door::read_drop_file(kind, file, request);
   if (!caller) {
     if (caller.error().find("line") == std::string::npos &&
         caller.error().find("empty") == std::string::npos) {

@@ -1,6 +1,6 @@
 // pex-host's settings reader: a key, a byte 0x00, then the file's text.
 #include "fuzz/fuzz_input.h"
-#include "host/ini_reader.h"
+#include "module_host/ini_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text = kx::fuzz::as_text(data, size);

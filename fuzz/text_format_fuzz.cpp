@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "host/text_format.h"
+#include "module_host/text_format.h"
 
 namespace {
 

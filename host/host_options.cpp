@@ -85,7 +85,7 @@ Result<bool> take_value(HostOptions& options, std::string_view name, std::string
      : name == "--logins" ? options.logins_path
                           : options.snapshot_path) = std::string(value);
   } else if (name == "--drop-type") {
-    options.drop_type = drop_file_kind_named(value);
+    options.drop_type = door::drop_file_kind_named(value);
     if (!options.drop_type) {
       return Failure{"--drop-type needs DOOR.SYS, DOOR32.SYS or DORINFO, not \"" +
                      std::string(value) + "\""};
@@ -128,14 +128,15 @@ Result<bool> check_door_options(HostOptions& options, const std::vector<std::str
     }
   }
   if (!options.door()) return true;
-  if (!options.drop_type) options.drop_type = drop_file_kind_of(options.door_file);
+  if (!options.drop_type) options.drop_type = door::drop_file_kind_of(options.door_file);
   if (!options.drop_type) {
     return Failure{"cannot tell the kind of drop file " + options.door_file +
                    " by its name; give --drop-type DOOR.SYS, DOOR32.SYS or DORINFO"};
   }
-  if (options.last_login_from_dropfile && *options.drop_type != DropFileKind::DoorSys) {
+  if (options.last_login_from_dropfile && *options.drop_type != door::DropFileKind::DoorSys) {
     return Failure{"--last-login-from dropfile needs a DOOR.SYS drop file; " +
-                   std::string(drop_file_kind_text(*options.drop_type)) + " has no last call"};
+                   std::string(door::drop_file_kind_text(*options.drop_type)) +
+                   " has no last call"};
   }
   return true;
 }

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/drop_file.h"
-#include "host/module_records.h"
-#include "host/result.h"
+#include "common/result.h"
+#include "door/drop_file.h"
+#include "module_host/module_records.h"
 
 namespace kx::host {
 
@@ -48,7 +48,7 @@ struct HostOptions {
   // Door mode: the caller comes from this drop file and is on standard I/O.
   std::string door_file;
   // Nothing: told by the drop file's name.
-  std::optional<DropFileKind> drop_type;
+  std::optional<door::DropFileKind> drop_type;
   bool alias = false;
   // Empty: kDefaultLoginsName in the system folder.
   std::string logins_path;

@@ -7,6 +7,8 @@
 namespace kx::host {
 namespace {
 
+using door::DropFileKind;
+
 Result<HostOptions> parse(std::vector<const char*> words) { return parse_host_options(words); }
 
 TEST(ParseHostOptions, DefaultsNeedOnlyTheModule) {

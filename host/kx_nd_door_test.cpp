@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "host/testing/door_board.h"
+#include "door/testing/door_board.h"
 #include "testing/caller_line.h"
 #include "testing/child_process.h"
 #include "testing/text_checks.h"
@@ -21,13 +21,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
+using door::testing::DoorBoard;
 using kx::testing::CallerSide;
 using kx::testing::ChildOptions;
 using kx::testing::ChildProcess;
 using kx::testing::expect_in_order;
 using kx::testing::PseudoTerminal;
 using kx::testing::SocketPair;
-using testing::DoorBoard;
 
 constexpr std::string_view kClear = "\x1B[2J\x1B[H";
 constexpr std::string_view kTitlePause = "Weiter mit <Enter>";

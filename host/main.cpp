@@ -9,15 +9,15 @@
 
 #include "common/descriptor.h"
 #include "common/version.h"
-#include "host/cp437.h"
-#include "host/door_run.h"
-#include "host/host_log.h"
+#include "door/door_run.h"
+#include "door/line_mode.h"
 #include "host/host_options.h"
-#include "host/host_run.h"
-#include "host/line_mode.h"
-#include "host/local_terminal.h"
-#include "host/user_source.h"
-#include "preview/host_snapshot.h"
+#include "host/host_snapshot.h"
+#include "module_host/host_log.h"
+#include "module_host/host_run.h"
+#include "module_host/user_source.h"
+#include "screen/cp437.h"
+#include "screen/local_terminal.h"
 
 int main(int argc, char** argv) {
   using namespace kx::host;
@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
                                             : "pex-host " + std::string(kx::kVersion) + "\n");
     return std::cout.flush() ? kExitRan : kExitModuleFailed;
   }
-  if (options.value().door()) return run_door(options.value());
+  if (options.value().door()) return kx::door::run_door(options.value());
 
+  using namespace kx::screen;
   const bool utf8 = options.value().utf8 || locale_is_utf8();
   std::optional<Cp437ToUtf8> converter;
   if (utf8) {
@@ -58,11 +59,13 @@ int main(int argc, char** argv) {
     }
   }
   // A display file pauses at each screenful, as on the BBS.
-  if (!options.value().page_length) options.value().page_length = terminal_rows(STDOUT_FILENO);
+  if (!options.value().page_length) {
+    options.value().page_length = kx::door::terminal_rows(STDOUT_FILENO);
+  }
   OptionsUserSource users(options.value(), locale_is_utf8());
   LocalTerminal terminal(STDIN_FILENO, STDOUT_FILENO, converter ? &*converter : nullptr);
   if (!options.value().snapshot_path.empty()) {
-    return kx::preview::run_host_with_snapshot(options.value(), users, terminal, std::cerr);
+    return run_host_with_snapshot(options.value(), users, terminal, std::cerr);
   }
   return run_host(options.value(), users, terminal, std::cerr);
 }

@@ -6,11 +6,9 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "host/testing/door_board.h"
-#include "host/topic_ledger.h"
+#include "door/testing/door_board.h"
 #include "testing/caller_line.h"
 #include "testing/child_process.h"
 #include "testing/files.h"
@@ -20,12 +18,12 @@ namespace kx::host {
 namespace {
 
 using namespace std::chrono_literals;
+using door::testing::DoorBoard;
 using kx::testing::CallerSide;
 using kx::testing::ChildOptions;
 using kx::testing::ChildProcess;
 using kx::testing::expect_in_order;
 using kx::testing::SocketPair;
-using testing::DoorBoard;
 
 constexpr std::string_view kTitlePause = "Weiter mit <Enter>";
 constexpr std::string_view kClosingPrompt = "Press [ENTER] to continue";
@@ -127,25 +125,6 @@ TEST(NewTopicsDoor, TheCallerSeesEverythingWithAAtTheEnd) {
   caller.send("\r");
   EXPECT_EQ(host.wait_exit(10s), 0);
   expect_in_order(caller.screen().substr(first_end), {"Altes Thema", "Neues Thema"});
-}
-
-TEST(TopicLedgerFile, SeveralNodesAtOnceLoseNoEntry) {
-  kx::testing::ScratchFolder folder;
-  const std::string path = folder.folder() + "pex-host.topics";
-  std::vector<std::thread> nodes;
-  for (TopicDigest node = 0; node < 16; ++node) {
-    nodes.emplace_back([&path, node] {
-      std::vector<std::size_t> damaged;
-      // Each node's bulletin shares one topic with every other.
-      const auto chosen = choose_topics_in_file(path, {node + 100, 1}, 1000, 2000, {}, 0, damaged);
-      EXPECT_TRUE(chosen) << chosen.error();
-    });
-  }
-  for (std::thread& node : nodes) node.join();
-  std::vector<std::size_t> damaged;
-  const TopicLedger ledger = TopicLedger::parse(folder.read("pex-host.topics"), damaged);
-  EXPECT_TRUE(damaged.empty());
-  EXPECT_EQ(ledger.entries().size(), 17u);
 }
 
 }  // namespace

@@ -8,14 +8,12 @@
 #include <cstring>
 
 #include "common/descriptor.h"
-#include "host/caller_screen.h"
-#include "host/screen_recorder.h"
+#include "screen/caller_screen.h"
+#include "screen/screen_recorder.h"
 
 namespace kx::preview {
 
-using host::Failure;
-
-host::Result<std::string> screen_of_display_file(const std::string& path) {
+Result<std::string> screen_of_display_file(const std::string& path) {
   int error = 0;
   // A FIFO or a device must not make the program wait.
   Descriptor file = open_without_blocking(path, O_RDONLY, error);
@@ -29,10 +27,10 @@ host::Result<std::string> screen_of_display_file(const std::string& path) {
     return Failure{"is larger than the " + std::to_string(kMostDisplayBytes / (1024 * 1024)) +
                    " MiB that kx-preview draws"};
   }
-  host::ScreenRecorder recorder(nullptr);
+  screen::ScreenRecorder recorder(nullptr);
   // Colour changes of the host's own (not of the file) are all this flag
   // drops; display files reach the screen the same either way.
-  host::CallerScreen screen(recorder, true);
+  screen::CallerScreen screen(recorder, true);
   if (const int read_error = read_pieces(file.get(), [&screen](std::string_view piece) {
         return screen.show_display_bytes(piece);
       }))

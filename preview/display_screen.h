@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "host/result.h"
+#include "common/result.h"
 
 namespace kx::preview {
 
@@ -19,6 +19,6 @@ inline constexpr std::size_t kMostDisplayBytes = 8 * 1024 * 1024;
 // since the last clear. Fails with a message for a missing or unreadable
 // file, a folder or another thing that is no file, an empty file and one
 // that is too large.
-host::Result<std::string> screen_of_display_file(const std::string& path);
+Result<std::string> screen_of_display_file(const std::string& path);
 
 }  // namespace kx::preview

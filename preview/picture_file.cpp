@@ -9,8 +9,6 @@
 
 namespace kx::preview {
 
-using host::Failure;
-
 namespace {
 
 std::string folder_of(const std::string& path) {

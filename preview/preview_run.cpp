@@ -8,8 +8,6 @@
 
 namespace kx::preview {
 
-using host::Failure;
-
 namespace {
 
 struct PreviewOptions {
@@ -19,7 +17,7 @@ struct PreviewOptions {
   bool show_version = false;
 };
 
-host::Result<PreviewOptions> parse(std::span<const char* const> words) {
+Result<PreviewOptions> parse(std::span<const char* const> words) {
   PreviewOptions options;
   bool options_ended = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -70,8 +68,8 @@ std::string preview_usage_text() {
          "drawn or the picture not written, 2 for a wrong command line.\n";
 }
 
-host::Result<Picture> write_screen_picture(const std::string& path, std::string_view terminal_bytes,
-                                           std::size_t rows) {
+Result<Picture> write_screen_picture(const std::string& path, std::string_view terminal_bytes,
+                                     std::size_t rows) {
   auto picture = draw_screen(terminal_bytes, rows);
   if (!picture) return Failure{picture.error()};
   if (auto problem = write_whole_file(path, picture.value().png)) {

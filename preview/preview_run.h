@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/result.h"
+#include "common/result.h"
 #include "preview/screen_picture.h"
 
 namespace kx::preview {
@@ -19,8 +19,8 @@ inline constexpr int kExitUsage = 2;
 
 // Draws the screen that terminal_bytes leave (see draw_screen) and writes
 // the picture whole to path; tells its size.
-host::Result<Picture> write_screen_picture(const std::string& path, std::string_view terminal_bytes,
-                                           std::size_t rows);
+Result<Picture> write_screen_picture(const std::string& path, std::string_view terminal_bytes,
+                                     std::size_t rows);
 
 // The words after the program name; messages for the user go to errors, the
 // name of the picture written to out. Returns the exit status.

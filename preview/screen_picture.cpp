@@ -9,14 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "host/terminal_bytes.h"
+#include "screen/terminal_bytes.h"
 
 namespace kx::preview {
 
 namespace {
-
-using host::Failure;
-using host::Result;
 
 // What libansilove needs besides the terminal's bytes. It ignores CR, where
 // a terminal goes back to the first column: a CR that is no part of a line
@@ -46,7 +43,7 @@ std::size_t row_bound(std::string_view bytes) {
   std::uint64_t lowest = 0;
   std::uint64_t saved_row = 0;
   bool ended = false;
-  host::scan_terminal_bytes(
+  screen::scan_terminal_bytes(
       bytes,
       [&](std::string_view text) {
         for (char c : text) {
@@ -68,10 +65,10 @@ std::size_t row_bound(std::string_view bytes) {
           }
         }
       },
-      [&](const host::ControlSequence& sequence) {
+      [&](const screen::ControlSequence& sequence) {
         if (ended) return;
         const std::uint64_t n =
-            std::max<std::uint32_t>(host::sequence_parameter(sequence.parameters, 0, 1), 1);
+            std::max<std::uint32_t>(screen::sequence_parameter(sequence.parameters, 0, 1), 1);
         switch (sequence.final) {
           case 'A':
             row -= std::min(row, n);
@@ -89,7 +86,8 @@ std::size_t row_bound(std::string_view bytes) {
           case 'f':
             row = n - 1;
             column =
-                std::max<std::uint32_t>(host::sequence_parameter(sequence.parameters, 1, 1), 1) - 1;
+                std::max<std::uint32_t>(screen::sequence_parameter(sequence.parameters, 1, 1), 1) -
+                1;
             break;
           case 's':
             saved_row = row;
@@ -98,7 +96,8 @@ std::size_t row_bound(std::string_view bytes) {
             row = saved_row;
             break;
           case 'J':
-            if (host::sequence_parameter(sequence.parameters, 0, 0) == 2) row = column = lowest = 0;
+            if (screen::sequence_parameter(sequence.parameters, 0, 0) == 2)
+              row = column = lowest = 0;
             break;
           default:
             break;

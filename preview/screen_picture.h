@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/result.h"
+#include "common/result.h"
 
 namespace kx::preview {
 
@@ -30,6 +30,6 @@ struct Picture {
 // caller's terminal gets them) put on the screen. rows 0: as many rows as
 // the text fills; otherwise exactly that many, like a screen of that height:
 // its last rows, and black rows below a shorter text.
-host::Result<Picture> draw_screen(std::string_view terminal_bytes, std::size_t rows);
+Result<Picture> draw_screen(std::string_view terminal_bytes, std::size_t rows);
 
 }  // namespace kx::preview

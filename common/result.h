@@ -1,0 +1,31 @@
+// A value, or the message that says why there is none. Expected failures
+// travel as values; only a program's main turns them into an exit code.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace kx {
+
+struct Failure {
+  std::string message;
+};
+
+template <typename T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+
+  bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() { return std::get<0>(state_); }
+  const T& value() const { return std::get<0>(state_); }
+  const std::string& error() const { return std::get<1>(state_).message; }
+
+ private:
+  std::variant<T, Failure> state_;
+};
+
+}  // namespace kx

@@ -1,0 +1,220 @@
+#include "door/door_run.h"
+
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sstream>
+
+#include "common/descriptor.h"
+#include "common/dos_name.h"
+#include "door/descriptor_line.h"
+#include "door/hangup_signals.h"
+#include "door/line_mode.h"
+#include "door/login_record_file.h"
+#include "module_host/host_run.h"
+#include "module_host/user_source.h"
+#include "screen/cp437.h"
+
+namespace kx::door {
+
+namespace {
+
+// Drop files are a few hundred bytes; anything near this is no drop file.
+constexpr std::size_t kMaxDropFileSize = 64 * 1024;
+// Rows of a page when neither the drop file nor the line says.
+constexpr int kDefaultPageLength = 24;
+constexpr auto kDrainBound = std::chrono::milliseconds(1500);
+
+// The file's bytes; the buffer is wiped by the caller once read, since
+// drop files may hold the caller's password.
+Result<std::string> read_drop_bytes(const std::string& path) {
+  int error = 0;
+  Descriptor file = open_without_blocking(path, O_RDONLY, error);
+  if (!file.valid()) return Failure{std::string("cannot open it: ") + std::strerror(error)};
+  struct stat info;
+  if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return Failure{"it is no regular file"};
+  }
+  std::string bytes;
+  // Room for the most a drop file may hold, so that no growing leaves a copy
+  // behind unwiped.
+  bytes.reserve(kMaxDropFileSize + 64 * 1024);
+  const int read_error = read_pieces(file.get(), [&bytes](std::string_view piece) {
+    bytes.append(piece);
+    return bytes.size() <= kMaxDropFileSize;
+  });
+  if (read_error != 0 || bytes.size() > kMaxDropFileSize) {
+    explicit_bzero(bytes.data(), bytes.size());
+    if (read_error != 0)
+      return Failure{std::string("cannot read it: ") + std::strerror(read_error)};
+    return Failure{"it is larger than " + std::to_string(kMaxDropFileSize / 1024) + " KiB"};
+  }
+  if (bytes.empty()) return Failure{"it is empty"};
+  return bytes;
+}
+
+Result<DropFileCaller> read_caller(const host::HostOptions& options, DropFileKind kind) {
+  const std::string shown =
+      "drop file " + options.door_file + " (" + std::string(drop_file_kind_text(kind)) + "): ";
+  // BBSes differ in the letter case of the name they write.
+  const auto found = find_dos_path(options.door_file, DosMatch::RegularFile);
+  if (!found) return Failure{shown + "it is missing"};
+  auto bytes = read_drop_bytes(found->path);
+  if (!bytes) return Failure{shown + bytes.error()};
+  auto caller =
+      read_drop_file(kind, bytes.value(), {options.alias, options.last_login_from_dropfile});
+  explicit_bzero(bytes.value().data(), bytes.value().size());
+  if (!caller) return Failure{shown + caller.error()};
+  return caller;
+}
+
+std::string verdict_of(const host::SessionConduct& conduct) {
+  if (conduct.asked) return "asked";
+  if (conduct.showed_file) return "new";
+  // A module that shows nothing but writes to the log has told of a failure.
+  if (conduct.log_lines > 0) return "failed";
+  return "not new";
+}
+
+void log_lines(host::HostLog& log, const std::string& text, bool& lost) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && !log.append(0, line)) lost = true;
+  }
+}
+
+}  // namespace
+
+Result<DoorCall> prepare_door_call(const host::HostOptions& options, std::time_t now,
+                                   host::HostLog& log) {
+  DoorCall call;
+  call.options = options;
+  const DropFileKind kind = options.drop_type.value_or(DropFileKind::DoorSys);
+  auto caller = read_caller(options, kind);
+  if (!caller) return Failure{caller.error()};
+  call.caller = caller.value();
+  call.options.ascii = options.ascii || !call.caller.ansi;
+  if (!call.options.page_length) call.options.page_length = call.caller.page_length;
+  call.profile.name = call.caller.name;
+  call.profile.call_count = call.caller.call_count;
+  call.started = pex::host_stamp_at(now);
+
+  if (options.last_login_from_dropfile) {
+    call.keeps_record = false;
+    call.profile.last_login = call.caller.last_call.value_or(pex::HostStamp{});
+    return call;
+  }
+  const std::string path = options.effective_logins_path();
+  auto record = load_login_record(path);
+  if (!record) {
+    // The news is then new to the caller; the update at the end says more.
+    log.append(0, "pex-host: " + record.error());
+    return call;
+  }
+  for (std::size_t line : record.value().damaged_lines) {
+    log.append(0, "pex-host: login record " + path + ": line " + std::to_string(line) +
+                      " is damaged and was skipped");
+  }
+  call.profile.last_login = find_login(record.value(), call.caller.name).value_or(pex::HostStamp{});
+  return call;
+}
+
+DoorLineSettings door_line_settings(const DoorCall& call, LineClock& clock, bool telnet,
+                                    const screen::Cp437ToUtf8* utf8) {
+  DoorLineSettings settings;
+  settings.telnet = telnet;
+  settings.utf8 = utf8;
+  settings.idle = std::chrono::minutes(call.options.idle_minutes);
+  if (const auto minutes = call.caller.minutes_left) {
+    settings.time_up = clock.now() + std::chrono::minutes(*minutes);
+  }
+  return settings;
+}
+
+int serve_door_call(const DoorCall& call, DoorTerminal& terminal, host::HostLog& log) {
+  std::ostringstream errors;
+  host::FixedUserSource users(call.profile);
+  host::SessionConduct conduct;
+  int status = host::run_host(call.options, users, terminal, errors, &conduct);
+  bool lost = false;
+  log_lines(log, errors.str(), lost);
+
+  const bool started = status != host::kExitNotStarted;
+  const std::string answer = conduct.asked ? (conduct.answer ? "J" : "N") : "-";
+  if (!log.append(0, "pex-host: door run: caller \"" + call.profile.name + "\", verdict " +
+                         (started ? verdict_of(conduct) : "not started") + ", answer " + answer +
+                         ", " + terminal.end_text())) {
+    lost = true;
+  }
+  // A caller who left before the end keeps the old entry: the news stays new.
+  if (call.keeps_record && status == host::kExitRan && terminal.end() == LineEnd::Open) {
+    const std::string path = call.options.effective_logins_path();
+    auto stored = store_login(path, call.profile.name, call.started);
+    if (!stored) {
+      if (!log.append(0, "pex-host: " + stored.error())) lost = true;
+      status = host::kExitModuleFailed;
+    } else if (stored.value() > 0) {
+      log.append(0, "pex-host: login record " + path + ": " + std::to_string(stored.value()) +
+                        " damaged line(s) left out of the new copy");
+    }
+  }
+  if (lost && status == host::kExitRan) status = host::kExitModuleFailed;
+  return status;
+}
+
+int run_door(const host::HostOptions& options) {
+  host::HostLog log(options.effective_log_path());
+  const std::time_t now = std::time(nullptr);
+  auto call = prepare_door_call(options, now, log);
+  if (!call) {
+    log.append(0, "pex-host: " + call.error());
+    return host::kExitNotStarted;
+  }
+
+  HangupSignals signals;
+  // A DOOR32.SYS telnet handle counts only when it is a socket this process
+  // holds; anything else means standard I/O.
+  int input_fd = STDIN_FILENO;
+  int output_fd = STDOUT_FILENO;
+  bool telnet = false;
+  if (const auto handle = call.value().caller.telnet_handle) {
+    struct stat info;
+    if (fstat(*handle, &info) == 0 && S_ISSOCK(info.st_mode)) {
+      input_fd = output_fd = *handle;
+      telnet = true;
+    }
+  }
+  std::optional<screen::Cp437ToUtf8> converter;
+  if (options.utf8) {
+    auto table = screen::Cp437ToUtf8::create();
+    if (table) {
+      converter = std::move(table.value());
+    } else {
+      log.append(0, "pex-host: " + table.error() + "; sending code page 437 as it is");
+    }
+  }
+  if (!call.value().options.page_length) {
+    const int rows = terminal_rows(output_fd);
+    call.value().options.page_length = rows > 0 ? rows : kDefaultPageLength;
+  }
+
+  SteadyLineClock clock;
+  const DoorLineSettings settings =
+      door_line_settings(call.value(), clock, telnet, converter ? &*converter : nullptr);
+  DescriptorLine line(input_fd, output_fd, signals);
+  int status;
+  {
+    RawLineMode raw(input_fd);
+    DoorTerminal terminal(line, clock, settings);
+    status = serve_door_call(call.value(), terminal, log);
+    if (!terminal.caller_gone()) drain_line(output_fd, kDrainBound);
+  }
+  return status;
+}
+
+}  // namespace kx::door

@@ -1,0 +1,62 @@
+#include "door/line_mode.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace kx::door {
+
+namespace {
+
+// The one line in raw mode, for restore_line_modes_now.
+int g_raw_fd = -1;
+struct termios g_saved;
+
+}  // namespace
+
+RawLineMode::RawLineMode(int fd) : fd_(fd) {
+  struct termios mode;
+  if (g_raw_fd >= 0 || !isatty(fd) || tcgetattr(fd, &mode) != 0) return;
+  g_saved = mode;
+  cfmakeraw(&mode);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  if (tcsetattr(fd, TCSANOW, &mode) != 0) return;
+  g_raw_fd = fd;
+  active_ = true;
+}
+
+RawLineMode::~RawLineMode() {
+  if (!active_) return;
+  tcsetattr(fd_, TCSANOW, &g_saved);
+  g_raw_fd = -1;
+}
+
+void restore_line_modes_now() {
+  if (g_raw_fd >= 0) tcsetattr(g_raw_fd, TCSANOW, &g_saved);
+}
+
+void drain_line(int fd, std::chrono::milliseconds bound) {
+  if (!isatty(fd)) return;
+  // tcdrain has no timeout of its own; a line nobody reads would hold the
+  // door for ever.
+  auto drained = std::make_shared<std::promise<void>>();
+  std::future<void> done = drained->get_future();
+  std::thread([fd, drained] {
+    tcdrain(fd);
+    drained->set_value();
+  }).detach();
+  done.wait_for(bound);
+}
+
+int terminal_rows(int fd) {
+  struct winsize size = {};
+  if (!isatty(fd) || ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_row;
+}
+
+}  // namespace kx::door

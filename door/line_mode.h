@@ -1,0 +1,38 @@
+// The door's line in raw mode for the run, when it is a terminal: the BBS
+// hands it over cooked (echo, line editing, CR read as LF), which would echo
+// the caller's keys and hold them back until Enter.
+#pragma once
+
+#include <chrono>
+
+namespace kx::door {
+
+class RawLineMode {
+ public:
+  // Switches fd (borrowed) to raw: no echo, no line editing, no CR or LF
+  // translation either way, keys never raise signals. Does nothing to a
+  // descriptor that is not a terminal.
+  explicit RawLineMode(int fd);
+  // Puts the mode back as it was.
+  ~RawLineMode();
+  RawLineMode(const RawLineMode&) = delete;
+  RawLineMode& operator=(const RawLineMode&) = delete;
+
+  bool active() const { return active_; }
+
+ private:
+  int fd_;
+  bool active_ = false;
+};
+
+// Puts back the mode of the line in raw mode now; safe in a signal handler.
+void restore_line_modes_now();
+
+// Waits, at most bound, until a terminal has sent all output to the caller;
+// some BBSes stop reading the moment the door exits.
+void drain_line(int fd, std::chrono::milliseconds bound);
+
+// The terminal's rows, or 0 when fd is no terminal or does not say.
+int terminal_rows(int fd);
+
+}  // namespace kx::door
