@@ -16,7 +16,6 @@
 #include "door/hangup_signals.h"
 #include "door/line_mode.h"
 #include "door/login_record_file.h"
-#include "module_host/host_run.h"
 #include "module_host/user_source.h"
 #include "screen/cp437.h"
 
@@ -58,16 +57,16 @@ Result<std::string> read_drop_bytes(const std::string& path) {
   return bytes;
 }
 
-Result<DropFileCaller> read_caller(const host::HostOptions& options, DropFileKind kind) {
-  const std::string shown =
-      "drop file " + options.door_file + " (" + std::string(drop_file_kind_text(kind)) + "): ";
+Result<DropFileCaller> read_caller(const DoorSettings& settings) {
+  const std::string shown = "drop file " + settings.drop_file + " (" +
+                            std::string(drop_file_kind_text(settings.drop_kind)) + "): ";
   // BBSes differ in the letter case of the name they write.
-  const auto found = find_dos_path(options.door_file, DosMatch::RegularFile);
+  const auto found = find_dos_path(settings.drop_file, DosMatch::RegularFile);
   if (!found) return Failure{shown + "it is missing"};
   auto bytes = read_drop_bytes(found->path);
   if (!bytes) return Failure{shown + bytes.error()};
-  auto caller =
-      read_drop_file(kind, bytes.value(), {options.alias, options.last_login_from_dropfile});
+  auto caller = read_drop_file(settings.drop_kind, bytes.value(),
+                               {settings.alias, settings.last_login_from_dropfile});
   explicit_bzero(bytes.value().data(), bytes.value().size());
   if (!caller) return Failure{shown + caller.error()};
   return caller;
@@ -90,26 +89,23 @@ void log_lines(host::HostLog& log, const std::string& text, bool& lost) {
 
 }  // namespace
 
-Result<DoorCall> prepare_door_call(const host::HostOptions& options, std::time_t now,
+Result<DoorCall> prepare_door_call(const DoorSettings& settings, std::time_t now,
                                    host::HostLog& log) {
   DoorCall call;
-  call.options = options;
-  const DropFileKind kind = options.drop_type.value_or(DropFileKind::DoorSys);
-  auto caller = read_caller(options, kind);
+  call.settings = settings;
+  auto caller = read_caller(settings);
   if (!caller) return Failure{caller.error()};
   call.caller = caller.value();
-  call.options.ascii = options.ascii || !call.caller.ansi;
-  if (!call.options.page_length) call.options.page_length = call.caller.page_length;
   call.profile.name = call.caller.name;
   call.profile.call_count = call.caller.call_count;
   call.started = pex::host_stamp_at(now);
 
-  if (options.last_login_from_dropfile) {
+  if (settings.last_login_from_dropfile) {
     call.keeps_record = false;
     call.profile.last_login = call.caller.last_call.value_or(pex::HostStamp{});
     return call;
   }
-  const std::string path = options.effective_logins_path();
+  const std::string& path = settings.logins_path;
   auto record = load_login_record(path);
   if (!record) {
     // The news is then new to the caller; the update at the end says more.
@@ -124,23 +120,37 @@ Result<DoorCall> prepare_door_call(const host::HostOptions& options, std::time_t
   return call;
 }
 
+host::RunSettings door_run_settings(const DoorCall& call, int line_rows) {
+  host::RunSettings run = call.settings.run;
+  run.ascii = run.ascii || !call.caller.ansi;
+  if (call.settings.page_length) {
+    run.page_length = *call.settings.page_length;
+  } else if (call.caller.page_length) {
+    run.page_length = *call.caller.page_length;
+  } else {
+    run.page_length = line_rows > 0 ? line_rows : kDefaultPageLength;
+  }
+  return run;
+}
+
 DoorLineSettings door_line_settings(const DoorCall& call, LineClock& clock, bool telnet,
                                     const screen::Cp437ToUtf8* utf8) {
   DoorLineSettings settings;
   settings.telnet = telnet;
   settings.utf8 = utf8;
-  settings.idle = std::chrono::minutes(call.options.idle_minutes);
+  settings.idle = std::chrono::minutes(call.settings.idle_minutes);
   if (const auto minutes = call.caller.minutes_left) {
     settings.time_up = clock.now() + std::chrono::minutes(*minutes);
   }
   return settings;
 }
 
-int serve_door_call(const DoorCall& call, DoorTerminal& terminal, host::HostLog& log) {
+int serve_door_call(const DoorCall& call, const host::RunSettings& run, DoorTerminal& terminal,
+                    host::HostLog& log) {
   std::ostringstream errors;
   host::FixedUserSource users(call.profile);
   host::SessionConduct conduct;
-  int status = host::run_host(call.options, users, terminal, errors, &conduct);
+  int status = host::run_host(run, users, terminal, errors, &conduct);
   bool lost = false;
   log_lines(log, errors.str(), lost);
 
@@ -153,7 +163,7 @@ int serve_door_call(const DoorCall& call, DoorTerminal& terminal, host::HostLog&
   }
   // A caller who left before the end keeps the old entry: the news stays new.
   if (call.keeps_record && status == host::kExitRan && terminal.end() == LineEnd::Open) {
-    const std::string path = call.options.effective_logins_path();
+    const std::string& path = call.settings.logins_path;
     auto stored = store_login(path, call.profile.name, call.started);
     if (!stored) {
       if (!log.append(0, "pex-host: " + stored.error())) lost = true;
@@ -167,10 +177,10 @@ int serve_door_call(const DoorCall& call, DoorTerminal& terminal, host::HostLog&
   return status;
 }
 
-int run_door(const host::HostOptions& options) {
-  host::HostLog log(options.effective_log_path());
+int run_door(const DoorSettings& settings) {
+  host::HostLog log(settings.run.log_path);
   const std::time_t now = std::time(nullptr);
-  auto call = prepare_door_call(options, now, log);
+  auto call = prepare_door_call(settings, now, log);
   if (!call) {
     log.append(0, "pex-host: " + call.error());
     return host::kExitNotStarted;
@@ -190,7 +200,7 @@ int run_door(const host::HostOptions& options) {
     }
   }
   std::optional<screen::Cp437ToUtf8> converter;
-  if (options.utf8) {
+  if (settings.utf8) {
     auto table = screen::Cp437ToUtf8::create();
     if (table) {
       converter = std::move(table.value());
@@ -198,20 +208,17 @@ int run_door(const host::HostOptions& options) {
       log.append(0, "pex-host: " + table.error() + "; sending code page 437 as it is");
     }
   }
-  if (!call.value().options.page_length) {
-    const int rows = terminal_rows(output_fd);
-    call.value().options.page_length = rows > 0 ? rows : kDefaultPageLength;
-  }
+  const host::RunSettings run = door_run_settings(call.value(), terminal_rows(output_fd));
 
   SteadyLineClock clock;
-  const DoorLineSettings settings =
+  const DoorLineSettings line_settings =
       door_line_settings(call.value(), clock, telnet, converter ? &*converter : nullptr);
   DescriptorLine line(input_fd, output_fd, signals);
   int status;
   {
     RawLineMode raw(input_fd);
-    DoorTerminal terminal(line, clock, settings);
-    status = serve_door_call(call.value(), terminal, log);
+    DoorTerminal terminal(line, clock, line_settings);
+    status = serve_door_call(call.value(), run, terminal, log);
     if (!terminal.caller_gone()) drain_line(output_fd, kDrainBound);
   }
   return status;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
-#include "host/host_options.h"
+#include "module_host/host_run.h"
 #include "module_host/user_source.h"
 #include "screen/caller_terminal.h"
 
@@ -12,10 +13,11 @@ namespace kx::host {
 
 // run_host with a picture of the last screen (the title screen, the
 // question, or the bulletin's last rows, 80 by 25 cells) written whole to
-// options.snapshot_path. A snapshot that cannot be written is a failed run;
-// a path that could never be written stops the run before it starts; a run
-// that did not start shows nothing and gets no picture.
-int run_host_with_snapshot(const HostOptions& options, const UserSource& users,
-                           screen::CallerTerminal& terminal, std::ostream& errors);
+// path. A snapshot that cannot be written is a failed run; a path that could
+// never be written stops the run before it starts; a run that did not start
+// shows nothing and gets no picture.
+int run_host_with_snapshot(const RunSettings& settings, const std::string& path,
+                           const UserSource& users, screen::CallerTerminal& terminal,
+                           std::ostream& errors);
 
 }  // namespace kx::host

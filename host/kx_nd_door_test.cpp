@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "door/testing/door_board.h"
+#include "host/testing/door_command.h"
 #include "testing/caller_line.h"
 #include "testing/child_process.h"
 #include "testing/text_checks.h"
@@ -28,6 +29,7 @@ using kx::testing::ChildProcess;
 using kx::testing::expect_in_order;
 using kx::testing::PseudoTerminal;
 using kx::testing::SocketPair;
+using testing::door_command;
 
 constexpr std::string_view kClear = "\x1B[2J\x1B[H";
 constexpr std::string_view kTitlePause = "Weiter mit <Enter>";
@@ -62,7 +64,7 @@ template <typename Line>
 struct DoorOn {
   DoorOn(const DoorBoard& board, const std::vector<std::string>& arguments,
          const std::vector<std::string>& options = {}, const std::string& drop = "DOOR.SYS")
-      : host(board.command(drop, arguments, options), options_for(line)),
+      : host(door_command(board, drop, arguments, options), options_for(line)),
         caller(line.caller_end()) {
     started(line);
   }
@@ -313,7 +315,7 @@ TEST(DoorRun, TelnetSocketFromDoor32SysDoublesFfAndSkipsTelnetCommands) {
                         "60\r\n1\r\n1\r\n");
   ChildOptions options;
   options.inherited = {{telnet.door_end(), 10}};
-  ChildProcess host(board.command("door32.sys", {"News"}), options);
+  ChildProcess host(door_command(board, "door32.sys", {"News"}), options);
   telnet.close_door_end();
   CallerSide caller(telnet.caller_end());
   ASSERT_TRUE(caller.wait_for(kTitlePause, 10s)) << caller.screen() << host.errors();
@@ -435,7 +437,7 @@ TEST(DoorRun, ThirtyTwoCallersAtOnceLoseNoEntryOfTheRecord) {
     std::filesystem::create_directory(board.root().path() / node);
     board.write_door_sys("Anrufer " + std::to_string(i));
     std::filesystem::rename(board.node() + "DOOR.SYS", board.root().folder() + node + "/DOOR.SYS");
-    auto command = board.command("DOOR.SYS", {"News"});
+    auto command = door_command(board, "DOOR.SYS", {"News"});
     command[2] = board.root().folder() + node + "/DOOR.SYS";
     runs.push_back(std::make_unique<ChildProcess>(command));
   }

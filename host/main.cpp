@@ -13,6 +13,7 @@
 #include "door/line_mode.h"
 #include "host/host_options.h"
 #include "host/host_snapshot.h"
+#include "host/run_settings.h"
 #include "module_host/host_log.h"
 #include "module_host/host_run.h"
 #include "module_host/user_source.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
                                             : "pex-host " + std::string(kx::kVersion) + "\n");
     return std::cout.flush() ? kExitRan : kExitModuleFailed;
   }
-  if (options.value().door()) return kx::door::run_door(options.value());
+  if (options.value().door()) return kx::door::run_door(door_settings(options.value()));
 
   using namespace kx::screen;
   const bool utf8 = options.value().utf8 || locale_is_utf8();
@@ -59,13 +60,13 @@ int main(int argc, char** argv) {
     }
   }
   // A display file pauses at each screenful, as on the BBS.
-  if (!options.value().page_length) {
-    options.value().page_length = kx::door::terminal_rows(STDOUT_FILENO);
-  }
-  OptionsUserSource users(options.value(), locale_is_utf8());
+  const RunSettings run =
+      local_run_settings(options.value(), kx::door::terminal_rows(STDOUT_FILENO));
+  const CallerOptions caller = local_caller(options.value());
+  OptionsUserSource users(caller, locale_is_utf8());
   LocalTerminal terminal(STDIN_FILENO, STDOUT_FILENO, converter ? &*converter : nullptr);
   if (!options.value().snapshot_path.empty()) {
-    return run_host_with_snapshot(options.value(), users, terminal, std::cerr);
+    return run_host_with_snapshot(run, options.value().snapshot_path, users, terminal, std::cerr);
   }
-  return run_host(options.value(), users, terminal, std::cerr);
+  return run_host(run, users, terminal, std::cerr);
 }

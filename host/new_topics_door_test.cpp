@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "door/testing/door_board.h"
+#include "host/testing/door_command.h"
 #include "testing/caller_line.h"
 #include "testing/child_process.h"
 #include "testing/files.h"
@@ -24,6 +25,7 @@ using kx::testing::ChildOptions;
 using kx::testing::ChildProcess;
 using kx::testing::expect_in_order;
 using kx::testing::SocketPair;
+using testing::door_command;
 
 constexpr std::string_view kTitlePause = "Weiter mit <Enter>";
 constexpr std::string_view kClosingPrompt = "Press [ENTER] to continue";
@@ -53,8 +55,8 @@ std::string call(const DoorBoard& board, const std::string& name) {
   SocketPair line;
   ChildOptions options;
   options.line_fd = line.door_end();
-  ChildProcess host(board.command("DOOR.SYS", {"News"}, {"--new-topics", "--page-length", "0"}),
-                    options);
+  ChildProcess host(
+      door_command(board, "DOOR.SYS", {"News"}, {"--new-topics", "--page-length", "0"}), options);
   line.close_door_end();
   CallerSide caller(line.caller_end());
   EXPECT_TRUE(caller.wait_for(kTitlePause, 10s)) << caller.screen();
@@ -111,8 +113,8 @@ TEST(NewTopicsDoor, TheCallerSeesEverythingWithAAtTheEnd) {
   SocketPair line;
   ChildOptions options;
   options.line_fd = line.door_end();
-  ChildProcess host(board.command("DOOR.SYS", {"News"}, {"--new-topics", "--page-length", "0"}),
-                    options);
+  ChildProcess host(
+      door_command(board, "DOOR.SYS", {"News"}, {"--new-topics", "--page-length", "0"}), options);
   line.close_door_end();
   CallerSide caller(line.caller_end());
   ASSERT_TRUE(caller.wait_for(kTitlePause, 10s));

@@ -53,10 +53,10 @@ class ArgumentList {
 
 }  // namespace
 
-int run_host(const HostOptions& options, const UserSource& users, screen::CallerTerminal& terminal,
+int run_host(const RunSettings& settings, const UserSource& users, screen::CallerTerminal& terminal,
              std::ostream& errors, SessionConduct* conduct) {
-  if (!readable_folder(options.textfile_dir, "text-file", errors) ||
-      !readable_folder(options.system_dir, "system", errors)) {
+  if (!readable_folder(settings.textfile_dir, "text-file", errors) ||
+      !readable_folder(settings.system_dir, "system", errors)) {
     return kExitNotStarted;
   }
   auto caller = users.caller();
@@ -64,22 +64,22 @@ int run_host(const HostOptions& options, const UserSource& users, screen::Caller
     errors << "pex-host: " << caller.error() << '\n';
     return kExitNotStarted;
   }
-  auto module = LoadedModule::load(options.module);
+  auto module = LoadedModule::load(settings.module);
   if (!module) {
     errors << "pex-host: " << module.error() << '\n';
     return kExitNotStarted;
   }
 
-  pex::ConfigRecord config = make_config_record(options.textfile_dir, options.system_dir);
+  pex::ConfigRecord config = make_config_record(settings.textfile_dir, settings.system_dir);
   pex::UserRecord user = make_user_record(caller.value());
-  screen::CallerScreen screen(terminal, !options.ascii, options.page_length.value_or(0));
-  HostLog log(options.effective_log_path());
-  HostSession session(screen, log, options.textfile_dir, options.ascii);
-  if (options.new_topics) {
+  screen::CallerScreen screen(terminal, !settings.ascii, settings.page_length);
+  HostLog log(settings.log_path);
+  HostSession session(screen, log, settings.textfile_dir, settings.ascii);
+  if (settings.topic_ledger_path) {
     session.show_new_topics_only(
-        {options.topic_ledger_path(), caller.value().last_login, caller.value().call_count});
+        {*settings.topic_ledger_path, caller.value().last_login, caller.value().call_count});
   }
-  ArgumentList arguments(options.module, options.module_arguments);
+  ArgumentList arguments(settings.module, settings.module_arguments);
   const PexHost host = {PEX_ABI_VERSION, &host_services(), config.data(), user.data()};
   int result;
   {
@@ -91,15 +91,15 @@ int run_host(const HostOptions& options, const UserSource& users, screen::Caller
 
   int status = kExitRan;
   if (result == kAbiRefused) {
-    errors << "pex-host: module " << options.module << " refused interface version "
+    errors << "pex-host: module " << settings.module << " refused interface version "
            << PEX_ABI_VERSION << " (it returned -1)\n";
     status = kExitModuleFailed;
   } else if (result != 0) {
-    errors << "pex-host: module " << options.module << " returned " << result << '\n';
+    errors << "pex-host: module " << settings.module << " returned " << result << '\n';
     status = kExitModuleFailed;
   }
   if (session.calls_after_exit() > 0) {
-    errors << "pex-host: module " << options.module << " called the host "
+    errors << "pex-host: module " << settings.module << " called the host "
            << session.calls_after_exit() << " time(s) after exit; the calls were ignored\n";
   }
   // The caller saw nothing, or not what the module showed: no success.

@@ -2,9 +2,11 @@
 // the exit status.
 #pragma once
 
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
-#include "host/host_options.h"
 #include "module_host/host_session.h"
 #include "module_host/user_source.h"
 #include "screen/caller_terminal.h"
@@ -15,11 +17,29 @@ inline constexpr int kExitRan = 0;
 inline constexpr int kExitModuleFailed = 1;
 inline constexpr int kExitNotStarted = 2;
 
+// What one run of a module is given, settled by the mode that runs it.
+struct RunSettings {
+  // Folders end in '/'; "./" is the current folder.
+  std::string textfile_dir = "./";
+  std::string system_dir = "./";
+  // The host's log.
+  std::string log_path;
+  // The caller has no ANSI: .asc display files, no colours.
+  bool ascii = false;
+  // Rows of a page of a display file; 0: no paging.
+  int page_length = 0;
+  // Bulletins show only the topics new to the caller, noted in this ledger;
+  // nothing: every topic.
+  std::optional<std::string> topic_ledger_path;
+  std::string module;
+  std::vector<std::string> module_arguments;
+};
+
 // Checks the folders, the caller's record and the module before anything
 // reaches the caller; then runs the module on terminal. Messages for the
 // sysop go to errors. Returns the exit status; conduct, when given, learns
 // what the module did with the caller (nothing when it never started).
-int run_host(const HostOptions& options, const UserSource& users, screen::CallerTerminal& terminal,
+int run_host(const RunSettings& settings, const UserSource& users, screen::CallerTerminal& terminal,
              std::ostream& errors, SessionConduct* conduct = nullptr);
 
 }  // namespace kx::host

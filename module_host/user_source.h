@@ -2,9 +2,12 @@
 // BBS's drop file when the host serves a caller on a line.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "common/result.h"
-#include "host/host_options.h"
 #include "module_host/module_records.h"
+#include "pex/dos_stamp.h"
 
 namespace kx::host {
 
@@ -14,16 +17,25 @@ class UserSource {
   virtual Result<CallerProfile> caller() const = 0;
 };
 
+// The caller as the sysop describes them on pex-host's command line.
+struct CallerOptions {
+  // In the character set of the locale.
+  std::string user_name;
+  std::uint32_t call_count = 1;
+  // All zero: the caller has never logged in.
+  pex::HostStamp last_login;
+};
+
 // The caller that the sysop describes with --user, --calls and
 // --last-login. A name typed on a UTF-8 terminal is turned into CP437.
 class OptionsUserSource final : public UserSource {
  public:
-  OptionsUserSource(const HostOptions& options, bool names_in_utf8)
+  OptionsUserSource(const CallerOptions& options, bool names_in_utf8)
       : options_(options), names_in_utf8_(names_in_utf8) {}
   Result<CallerProfile> caller() const override;
 
  private:
-  const HostOptions& options_;
+  const CallerOptions& options_;
   bool names_in_utf8_;
 };
 

@@ -6,7 +6,7 @@ namespace kx::host {
 namespace {
 
 TEST(OptionsUserSource, MakesTheCallerFromTheOptions) {
-  HostOptions options;
+  CallerOptions options;
   options.user_name = "J\xC3\xBCrgen M\xC3\xB6ller";
   options.call_count = 42;
   options.last_login = {{1, 2, 124}, {3, 4, 5}};
@@ -25,7 +25,7 @@ TEST(OptionsUserSource, MakesTheCallerFromTheOptions) {
 }
 
 TEST(OptionsUserSource, NameMustFitTheRecordInCp437) {
-  HostOptions options;
+  CallerOptions options;
   // 35 umlauts: 70 bytes typed, 35 in the record.
   options.user_name.clear();
   for (int i = 0; i < 35; ++i) options.user_name += "\xC3\xBC";

@@ -60,15 +60,4 @@ void DoorBoard::write_drop_file(const std::string& name, std::string_view bytes)
   kx::testing::write_file(root_.path() / "node" / name, bytes);
 }
 
-std::vector<std::string> DoorBoard::command(const std::string& drop_file,
-                                            const std::vector<std::string>& arguments,
-                                            const std::vector<std::string>& options) const {
-  std::vector<std::string> words = {
-      PEX_HOST_BINARY, "--door", node() + drop_file, "--textfiles", text(), "--system", sys()};
-  words.insert(words.end(), options.begin(), options.end());
-  words.push_back(KX_ND_MODULE);
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  return words;
-}
-
 }  // namespace kx::door::testing

@@ -45,12 +45,6 @@ class DoorBoard {
                       const std::map<std::size_t, std::string>& lines = {}) const;
   void write_drop_file(const std::string& name, std::string_view bytes) const;
 
-  // pex-host as a door with the drop file in the node folder, then kx-nd.so
-  // and its arguments.
-  std::vector<std::string> command(const std::string& drop_file,
-                                   const std::vector<std::string>& arguments,
-                                   const std::vector<std::string>& options = {}) const;
-
   const kx::testing::ScratchFolder& root() const { return root_; }
 
  private:
