@@ -75,4 +75,9 @@ int read_pieces(int fd, const std::function<bool(std::string_view)>& take) {
   return error;
 }
 
+int read_from_start(int fd, const std::function<bool(std::string_view)>& take) {
+  if (::lseek(fd, 0, SEEK_SET) < 0) return errno;
+  return read_pieces(fd, take);
+}
+
 }  // namespace kx

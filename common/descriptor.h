@@ -52,5 +52,9 @@ int write_all(int fd, std::string_view bytes);
 // the failed read. The piece's room is wiped afterwards, since some files
 // read so (drop files) hold a caller's password.
 int read_pieces(int fd, const std::function<bool(std::string_view)>& take);
+// The same from the file's start: 0, or the error number of the failed
+// call, kept apart from errno, which what the pieces were shown on may
+// change meanwhile.
+int read_from_start(int fd, const std::function<bool(std::string_view)>& take);
 
 }  // namespace kx

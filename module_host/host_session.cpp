@@ -7,15 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
-#include <vector>
 
 #include "common/descriptor.h"
 #include "common/dos_name.h"
 #include "module_host/find_record.h"
 #include "module_host/ini_reader.h"
-#include "topics/bulletin_topics.h"
-#include "topics/topic_ledger.h"
 
 namespace kx::host {
 
@@ -23,20 +19,6 @@ namespace {
 
 // Room for the extension within a file name of the folder.
 constexpr std::size_t kMaxDisplayNameLength = 250;
-// Reads the file at fd from its start, one piece after the other, until take
-// wants no more: 0, or the error number of the failed call, kept apart from
-// errno, which what the pieces were shown on may change meanwhile.
-int read_from_start(int fd, const std::function<bool(std::string_view)>& take) {
-  if (::lseek(fd, 0, SEEK_SET) < 0) return errno;
-  return read_pieces(fd, take);
-}
-
-// The line above the first topic shown.
-std::string left_out_notice(std::size_t left_out, bool ansi) {
-  return std::string(ansi ? "\x1B[0;36m" : "") + "  " + std::to_string(left_out) +
-         (left_out == 1 ? " \x84lteres Thema" : " \x84ltere Themen") +
-         " ausgelassen - alle zeigt [A] statt [ENTER] am Ende.\r\n";
-}
 
 }  // namespace
 
@@ -112,8 +94,22 @@ int HostSession::show_display_file(const std::string& path) {
   if (new_topics_) {
     std::string extension = path.substr(path.size() - std::min<std::size_t>(path.size(), 4));
     for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (const auto shown = show_new_topics(file.get(), path, info.st_mtime, extension == ".ans")) {
-      return *shown;
+    using Outcome = topics::NewTopicsShown::Outcome;
+    const topics::NewTopicsShown shown =
+        topics::show_new_topics(screen_, file.get(), info.st_mtime, extension == ".ans",
+                                *new_topics_, conduct_.asked && conduct_.answer,
+                                [this](std::string_view line) { return log_.append(0, line); });
+    lost_log_lines_ += shown.lost_log_lines;
+    switch (shown.outcome) {
+      case Outcome::ShowWhole:
+        break;
+      case Outcome::Shown:
+        return 0;
+      case Outcome::WholeWanted:
+        screen_.start_display();
+        break;
+      case Outcome::ReadFailed:
+        return display_failed(path, std::strerror(shown.error));
     }
   }
   return show_whole(file.get(), path);
@@ -123,78 +119,6 @@ int HostSession::show_whole(int fd, const std::string& path) {
   const int error = read_from_start(
       fd, [this](std::string_view bytes) { return screen_.show_display_bytes(bytes); });
   return error == 0 ? 0 : display_failed(path, std::strerror(error));
-}
-
-std::optional<int> HostSession::show_new_topics(int fd, const std::string& path,
-                                                std::time_t written, bool ansi) {
-  // First the topics' digests, then the choice, then the file again.
-  std::vector<topics::TopicDigester> digesters;
-  topics::BulletinSplitter finder(
-      [&digesters](topics::BulletinPart part, std::size_t topic, std::string_view bytes) {
-        if (part != topics::BulletinPart::Topic) return;
-        if (topic == digesters.size()) digesters.emplace_back();
-        digesters[topic].add(bytes);
-      });
-  if (const int error = read_from_start(fd, [&finder](std::string_view bytes) {
-        finder.feed(bytes);
-        return true;
-      })) {
-    return display_failed(path, std::strerror(error));
-  }
-  finder.finish();
-  if (digesters.empty()) return std::nullopt;
-  std::vector<topics::TopicDigest> digests;
-  for (const topics::TopicDigester& digester : digesters) digests.push_back(digester.digest());
-
-  std::vector<std::size_t> damaged;
-  auto choice =
-      topics::choose_topics_in_file(new_topics_->ledger_path, digests, written, std::time(nullptr),
-                                    new_topics_->last_login, new_topics_->call_count, damaged);
-  for (const std::size_t line : damaged) {
-    log_.append(0, "pex-host: topic ledger " + new_topics_->ledger_path + ": line " +
-                       std::to_string(line) + " is damaged and was left out");
-  }
-  if (!choice) {
-    // A ledger that cannot be kept never keeps the news from the caller.
-    if (!log_.append(0, "pex-host: " + choice.error() + "; every topic is shown")) {
-      ++lost_log_lines_;
-    }
-    return std::nullopt;
-  }
-  const bool said_yes = conduct_.asked && conduct_.answer;
-  if (choice.value().left_out == 0 || said_yes) return std::nullopt;
-
-  bool going = true;
-  bool noticed = false;
-  auto show = [&](std::string_view bytes) {
-    if (going) going = screen_.show_display_bytes(bytes);
-  };
-  auto notice = [&] {
-    if (!noticed) show(left_out_notice(choice.value().left_out, ansi));
-    noticed = true;
-  };
-  topics::BulletinSplitter shower(
-      [&](topics::BulletinPart part, std::size_t topic, std::string_view bytes) {
-        if (part == topics::BulletinPart::Topic) {
-          if (!choice.value().shown[topic]) return;
-          notice();
-        }
-        if (part == topics::BulletinPart::Footer) notice();
-        show(bytes);
-      });
-  screen_.offer_whole_display(true);
-  const int read_error = read_from_start(fd, [&](std::string_view bytes) {
-    shower.feed(bytes);
-    return going;
-  });
-  if (going) shower.finish();
-  screen_.offer_whole_display(false);
-  if (read_error != 0) return display_failed(path, std::strerror(read_error));
-  if (screen_.whole_display_wanted()) {
-    screen_.start_display();
-    return show_whole(fd, path);
-  }
-  return 0;
 }
 
 int HostSession::display_failed(const std::string& path, std::string_view reason) {

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "module_host/host_log.h"
-#include "pex/dos_stamp.h"
 #include "screen/caller_screen.h"
+#include "topics/new_topics.h"
 
 namespace kx::host {
 
@@ -26,14 +26,6 @@ struct SessionConduct {
   bool asked = false;
   bool answer = false;
   int log_lines = 0;
-};
-
-// Bulletins show only the topics new to the caller: what the ledger at
-// ledger_path says first appeared at or after the last login.
-struct NewTopicsOnly {
-  std::string ledger_path;
-  pex::HostStamp last_login;
-  std::uint32_t call_count = 0;
 };
 
 class HostSession {
@@ -65,7 +57,7 @@ class HostSession {
   // older topics were left out and how to see them (A at the closing
   // pause). Every topic shows when the caller said yes to the question, and
   // a file whose topics cannot be told apart shows whole.
-  void show_new_topics_only(NewTopicsOnly settings) { new_topics_ = std::move(settings); }
+  void show_new_topics_only(topics::NewTopicsOnly settings) { new_topics_ = std::move(settings); }
 
   bool ended() const { return ended_; }
   const SessionConduct& conduct() const { return conduct_; }
@@ -84,16 +76,13 @@ class HostSession {
   int show_display_file(const std::string& path);
   // Shows the file from its start.
   int show_whole(int fd, const std::string& path);
-  // Nothing when the whole file is to be shown instead.
-  std::optional<int> show_new_topics(int fd, const std::string& path, std::time_t written,
-                                     bool ansi);
   int display_failed(const std::string& path, std::string_view reason);
 
   screen::CallerScreen& screen_;
   HostLog& log_;
   std::string textfile_dir_;
   bool ascii_;
-  std::optional<NewTopicsOnly> new_topics_;
+  std::optional<topics::NewTopicsOnly> new_topics_;
   bool ended_ = false;
   SessionConduct conduct_;
   int calls_after_exit_ = 0;

@@ -1,0 +1,89 @@
+#include "topics/new_topics.h"
+
+#include <vector>
+
+#include "common/descriptor.h"
+#include "topics/bulletin_topics.h"
+#include "topics/topic_ledger.h"
+
+namespace kx::topics {
+
+namespace {
+
+// The line above the first topic shown.
+std::string left_out_notice(std::size_t left_out, bool ansi) {
+  return std::string(ansi ? "\x1B[0;36m" : "") + "  " + std::to_string(left_out) +
+         (left_out == 1 ? " \x84lteres Thema" : " \x84ltere Themen") +
+         " ausgelassen - alle zeigt [A] statt [ENTER] am Ende.\r\n";
+}
+
+}  // namespace
+
+NewTopicsShown show_new_topics(screen::CallerScreen& screen, int fd, std::time_t written, bool ansi,
+                               const NewTopicsOnly& settings, bool said_yes,
+                               const std::function<bool(std::string_view)>& log) {
+  using Outcome = NewTopicsShown::Outcome;
+  NewTopicsShown result;
+  // First the topics' digests, then the choice, then the file again.
+  std::vector<TopicDigester> digesters;
+  BulletinSplitter finder(
+      [&digesters](BulletinPart part, std::size_t topic, std::string_view bytes) {
+        if (part != BulletinPart::Topic) return;
+        if (topic == digesters.size()) digesters.emplace_back();
+        digesters[topic].add(bytes);
+      });
+  if (const int error = read_from_start(fd, [&finder](std::string_view bytes) {
+        finder.feed(bytes);
+        return true;
+      })) {
+    return {Outcome::ReadFailed, error};
+  }
+  finder.finish();
+  if (digesters.empty()) return result;
+  std::vector<TopicDigest> topics;
+  for (const TopicDigester& digester : digesters) topics.push_back(digester.digest());
+
+  std::vector<std::size_t> damaged;
+  auto choice = choose_topics_in_file(settings.ledger_path, topics, written, std::time(nullptr),
+                                      settings.last_login, settings.call_count, damaged);
+  for (const std::size_t line : damaged) {
+    log("pex-host: topic ledger " + settings.ledger_path + ": line " + std::to_string(line) +
+        " is damaged and was left out");
+  }
+  if (!choice) {
+    // A ledger that cannot be kept never keeps the news from the caller.
+    if (!log("pex-host: " + choice.error() + "; every topic is shown")) ++result.lost_log_lines;
+    return result;
+  }
+  if (choice.value().left_out == 0 || said_yes) return result;
+
+  bool going = true;
+  bool noticed = false;
+  auto show = [&](std::string_view bytes) {
+    if (going) going = screen.show_display_bytes(bytes);
+  };
+  auto notice = [&] {
+    if (!noticed) show(left_out_notice(choice.value().left_out, ansi));
+    noticed = true;
+  };
+  BulletinSplitter shower([&](BulletinPart part, std::size_t topic, std::string_view bytes) {
+    if (part == BulletinPart::Topic) {
+      if (!choice.value().shown[topic]) return;
+      notice();
+    }
+    if (part == BulletinPart::Footer) notice();
+    show(bytes);
+  });
+  screen.offer_whole_display(true);
+  const int read_error = read_from_start(fd, [&](std::string_view bytes) {
+    shower.feed(bytes);
+    return going;
+  });
+  if (going) shower.finish();
+  screen.offer_whole_display(false);
+  if (read_error != 0) return {Outcome::ReadFailed, read_error};
+  result.outcome = screen.whole_display_wanted() ? Outcome::WholeWanted : Outcome::Shown;
+  return result;
+}
+
+}  // namespace kx::topics
