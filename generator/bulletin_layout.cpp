@@ -1,7 +1,11 @@
 #include "generator/bulletin_layout.h"
 
+#include <algorithm>
+#include <array>
+
 #include "common/bulletin_frame.h"
 #include "common/cp437_box.h"
+#include "generator/program_title.h"
 
 namespace kx::news {
 namespace {
@@ -40,11 +44,23 @@ Checked write_pieces(const std::vector<LayoutPiece>& pieces, std::string_view pa
   return std::nullopt;
 }
 
+// 37 characters of text with 18 blanks on either side, as wide as the box.
+constexpr std::size_t kCreditMargin = 18;
+constexpr std::string_view kCreditTail = " - News-Generator";
+constexpr auto kCreditBytes = [] {
+  std::array<char, kCreditMargin + kProgramTitle.size() + kCreditTail.size() + kCreditMargin>
+      bytes{};
+  std::fill(bytes.begin(), bytes.end(), ' ');
+  std::copy(kProgramTitle.begin(), kProgramTitle.end(), bytes.begin() + kCreditMargin);
+  std::copy(kCreditTail.begin(), kCreditTail.end(),
+            bytes.begin() + kCreditMargin + kProgramTitle.size());
+  return bytes;
+}();
+static_assert(kCreditBytes.size() == bulletin_frame::kFooterRule);
+
 }  // namespace
 
-// 37 characters of text with 18 blanks on either side.
-const std::string_view kCreditText =
-    "                  KX-NEWS version 1.50 - News-Generator                  ";
+const std::string_view kCreditText{kCreditBytes.data(), kCreditBytes.size()};
 
 std::vector<LayoutPiece> bulletin_preamble(BulletinMode mode) {
   if (mode == BulletinMode::Ascii) return {{"\x02\x0C", true}};

@@ -10,6 +10,7 @@
 #include "generator/configuration.h"
 #include "generator/console_progress.h"
 #include "generator/io_status.h"
+#include "generator/program_title.h"
 #include "generator/source_file.h"
 #include "generator/topic_pass.h"
 #include "generator/utf8_input_file.h"
@@ -39,7 +40,7 @@ class Run {
  private:
   Checked write_bulletins() {
     console_.clear();
-    console_.write_line("KX-NEWS version 1.50");
+    console_.write_line(kProgramTitle);
     if (auto failure = load_configuration(files_, status_, console_, configuration_))
       return failure;
 
