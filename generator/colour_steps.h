@@ -322,10 +322,11 @@ class WorkingLine {
   std::size_t position() const { return done_ + 1; }
 
   void take() { text_[done_++] = *next_++; }
-  // In pieces of 32 bytes: the padding behind the line and the room behind
-  // the working line take what passes the end.
+  // The padding behind the line and the room behind the working line take
+  // what passes the end.
+  template <class Blocks>
   void take(std::size_t n) {
-    for (std::size_t i = 0; i < n; i += 32) std::memcpy(text_ + done_ + i, next_ + i, 32);
+    copy_in_blocks<Blocks>(text_ + done_, next_, n);
     done_ += n;
     next_ += n;
   }
@@ -373,10 +374,7 @@ class WorkingLine {
     // of that size, and more only for a longer one.
     auto copy_text = [&to, &from, in](std::size_t at) {
       const auto length = static_cast<std::size_t>(in + at - from);
-      std::memcpy(to, from, kPieceSize);
-      if (length > kPieceSize) [[unlikely]] {
-        for (std::size_t i = kPieceSize; i < length; i += 32) Blocks::copy32(to + i, from + i);
-      }
+      copy_in_blocks<Blocks, kPieceSize>(to, from, length);
       to += length;
       from = in + at;
     };
@@ -448,8 +446,9 @@ class WorkingLine {
   }
 
   // Writes the rest as it stands and the line end.
+  template <class Blocks>
   void finish() {
-    take(rest_size());
+    take<Blocks>(rest_size());
     char* end = piece_start() + std::min(piece_size(), kPieceLimit);
     std::memcpy(end, kLineEnd.data(), kLineEnd.size());
     out_.end_piece(end + kLineEnd.size());
@@ -503,7 +502,7 @@ void colourise_plain_in_piece(PaddedLine body_line, const ColourSettings& colour
   std::size_t from = 0;           // the first character of line not yet in it
   std::size_t end = line.size();  // behind the last character it keeps
   auto take_to = [&](std::size_t place) {
-    copy_in_blocks<Blocks>(text + done, in + from, place - from);
+    copy_in_blocks<Blocks, 64>(text + done, in + from, place - from);
     done += place - from;
   };
   bool opening = true;
@@ -543,7 +542,7 @@ void colourise_by_class(PaddedLine body_line, const Colouriser::ClassCodes& clas
       line.insert(colours[HighlightColour]);
       const std::size_t close = line.find_marker<Blocks>();
       if (close == std::string_view::npos) break;
-      line.take(close);
+      line.take<Blocks>(close);
       line.skip_marker();
       line.insert(colours[TextColour]);
       continue;
@@ -561,7 +560,7 @@ void colourise_by_class(PaddedLine body_line, const Colouriser::ClassCodes& clas
     }
     line.take();
   }
-  line.finish();
+  line.finish<Blocks>();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/byte_blocks.h"
+#include "generator/bounded_text.h"
 #include "generator/padded_line.h"
 
 namespace kx::news {
@@ -27,14 +28,23 @@ constexpr std::uint64_t low_bits(std::size_t n) {
   return ((std::uint64_t{1} << (n & 63)) - 1) | all;
 }
 
-// Copies n bytes in blocks of 32, the first 64 whatever n, which no branch
-// then guesses: both sides need room for 64 bytes, and for n rounded up to
-// a block.
-template <class Blocks>
+// Copies n bytes in blocks of 32, the first Head of them whatever n (for a
+// length that no branch guesses, mostly short): the readable bytes behind
+// from and the spare room behind to take what passes the end, so both need
+// room for Head bytes and for n rounded up to a block.
+template <class Blocks, std::size_t Head = 0>
 void copy_in_blocks(char* to, const char* from, std::size_t n) {
-  Blocks::copy32(to, from);
-  Blocks::copy32(to + 32, from + 32);
-  for (std::size_t i = 64; i < n; i += 32) Blocks::copy32(to + i, from + i);
+  static_assert(Head < 32 || Head % 32 == 0);
+  if constexpr (Head != 0) {
+    if constexpr (Head < 32)
+      std::memcpy(to, from, Head);
+    else
+      for (std::size_t i = 0; i < Head; i += 32) Blocks::copy32(to + i, from + i);
+    // A text longer than the head is the rare one.
+    if (n <= Head) [[likely]]
+      return;
+  }
+  for (std::size_t i = Head; i < n; i += 32) Blocks::copy32(to + i, from + i);
 }
 
 // The length of the text in front of the first CR, LF or end-of-text byte
@@ -108,7 +118,7 @@ std::size_t copy_line_to_its_end(const char* begin, std::size_t available, char*
   at_sign = (at_low | at_high) != 0;
   std::size_t n = available;
   for (std::size_t i = 128; i < available; i += Blocks::kWidth) {
-    if (i < 256) Blocks::copy(to + i, begin + i);
+    if (i < Line::capacity) Blocks::copy(to + i, begin + i);
     const std::uint32_t stops = Blocks::template equal_any<'\r', '\n', kEndOfText>(begin + i);
     std::uint32_t ats = Blocks::template equal_any<'@'>(begin + i);
     if (stops != 0) {
@@ -126,7 +136,7 @@ template <>
 inline std::size_t copy_line_to_its_end<blocks::Portable>(const char* begin, std::size_t available,
                                                           char* to, bool& at_sign) {
   const std::size_t n = line_length_in_blocks<blocks::Portable>(begin, available);
-  const std::string_view line{begin, std::min<std::size_t>(n, 255)};
+  const std::string_view line{begin, std::min(n, Line::capacity)};
   if (!line.empty()) std::memcpy(to, line.data(), line.size());
   at_sign = std::string_view(begin, n).find('@') != std::string_view::npos;
   return n;
@@ -195,7 +205,7 @@ std::size_t remove_markers_in_blocks(std::string_view line, char* text) {
   std::size_t length = 0;  // written to text
   std::size_t from = 0;    // the first character of line not yet written
   auto copy_to = [&](std::size_t end) {
-    copy_in_blocks<Blocks>(text + length, in + from, end - from);
+    copy_in_blocks<Blocks, 64>(text + length, in + from, end - from);
     length += end - from;
   };
   for (std::size_t at = 0; at + 1 < n; at += 64) {

@@ -9,6 +9,7 @@
 #include "common/cp437_box.h"
 #include "generator/bounded_text.h"
 #include "generator/date_normaliser.h"
+#include "generator/line_blocks.h"
 
 namespace kx::news {
 
@@ -64,7 +65,7 @@ class BoxLine {
   void append_padded(std::string_view text) {
     static_assert(kLinePadding >= 32);
     const std::size_t n = std::min(text.size(), Line::capacity - size_);
-    for (std::size_t i = 0; i < n; i += 32) std::memcpy(start_ + size_ + i, text.data() + i, 32);
+    copy_in_blocks<blocks::Portable>(start_ + size_, text.data(), n);
     size_ += n;
   }
   // A line's storage holds a block from its start on.
