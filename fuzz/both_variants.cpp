@@ -1,9 +1,9 @@
 // Compiled once as it stands and once with kx renamed to kx_portable.
 #include "fuzz/both_variants.h"
 
-#include "generator/colouriser.h"
 #include "generator/configuration.h"
 #include "generator/generator_run.h"
+#include "generator/testing/body_lines.h"
 #include "generator/testing/memory_file_system.h"
 #include "generator/testing/string_sink.h"
 
@@ -49,8 +49,8 @@ std::vector<std::string> configuration(std::string_view text, std::size_t read_c
 std::string colourised(std::string_view configuration, std::string_view body_line) {
   const news::ColourSettings colours = colours_of(configuration, 1 << 20);
   news::testing::StringSink sink;
-  news::write_topic_start(colours, sink);
-  news::colourise_body_line(body_line, colours, sink);
+  news::testing::write_topic_start(colours, sink);
+  news::testing::colourise_body_line(body_line, colours, sink);
   return sink.bytes;
 }
 

@@ -6,13 +6,17 @@
 #include <string>
 
 #include "generator/bounded_text.h"
+#include "generator/testing/body_lines.h"
 #include "generator/testing/string_sink.h"
 #include "testing/vector_paths.h"
 
 namespace kx::news {
 namespace {
 
+using testing::remove_markers;
 using testing::StringSink;
+using testing::write_plain_body_line;
+using testing::write_unmarked_body_line;
 
 // The line in a buffer with padding behind it that looks like more text,
 // markers included, as the source's buffer holds the next lines.

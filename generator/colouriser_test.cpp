@@ -1,5 +1,3 @@
-#include "generator/colouriser.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,13 +5,16 @@
 #include <vector>
 
 #include "generator/bounded_text.h"
+#include "generator/testing/body_lines.h"
 #include "generator/testing/string_sink.h"
 #include "testing/vector_paths.h"
 
 namespace kx::news {
 namespace {
 
+using testing::colourise_body_line;
 using testing::StringSink;
+using testing::write_topic_start;
 
 constexpr std::string_view kUpper = "\x1B[1;37m";
 constexpr std::string_view kLower = "\x1B[1;33m";

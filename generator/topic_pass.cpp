@@ -5,7 +5,7 @@
 
 #include "common/byte_blocks.h"
 #include "common/vector_path.h"
-#include "generator/colour_steps.h"
+#include "generator/body_line.h"
 #include "generator/colouriser.h"
 #include "generator/date_normaliser.h"
 #include "generator/range_writers.h"
@@ -36,7 +36,6 @@ template <class Blocks, BodyLines kind, class Display, class AtTopic>
 void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                   const ColourSettings& colours, Display& progress, AtTopic at_topic) {
   const Colouriser colouriser{colours};
-  const Colouriser::ClassCodes codes = class_codes(colours);
   LineCounter<Display> lines{progress, mode};
   // The title line, then each body line: used before the source moves on.
   PaddedLine current;
@@ -69,7 +68,7 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
         current = source.template next_line<Blocks>();
         separator = current.text == kTopicSeparator;
         if constexpr (kind == BodyLines::ByClass) {
-          if (!separator) colourise_by_class<Blocks>(current, codes, colours, bulletin);
+          if (!separator) colouriser.write_by_class<Blocks>(current, bulletin);
         }
       } else {
         // The line is copied behind the indent as it is read: "News.Asc"
@@ -80,20 +79,12 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
         bool at_sign = false;
         current = source.template next_line_copied<Blocks>(text, at_sign);
         separator = current.text == kTopicSeparator;
-        if (separator) {
+        if (separator)
           bulletin.drop_piece();
-        } else if constexpr (kind == BodyLines::Plain) {
-          end_body_line(
-              piece,
-              at_sign ? remove_markers_in_blocks<Blocks>(current.text, text) : current.text.size(),
-              bulletin);
-        } else if (!at_sign) {
-          end_body_line(piece, current.text.size(), bulletin);
-        } else {
-          // Markers, if any, become codes: the line is built again in the
-          // same piece.
-          colourise_plain_in_piece<Blocks>(current, colours, piece, bulletin);
-        }
+        else if constexpr (kind == BodyLines::Plain)
+          end_plain_body_line<Blocks>(piece, current.text, at_sign, bulletin);
+        else
+          colouriser.end_uncoloured_line<Blocks>(piece, current, at_sign, bulletin);
       }
       if (!separator)
         lines.body_line();

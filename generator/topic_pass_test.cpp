@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "generator/colouriser.h"
 #include "generator/range_writers.h"
+#include "generator/testing/body_lines.h"
 #include "generator/testing/memory_file_system.h"
 #include "generator/testing/string_sink.h"
 #include "generator/topic_header.h"
@@ -18,8 +18,10 @@
 namespace kx::news {
 namespace {
 
+using testing::colourise_body_line;
 using testing::MemoryFileSystem;
 using testing::StringSink;
+using testing::write_topic_start;
 
 class RecordingProgress final : public Progress {
  public:
