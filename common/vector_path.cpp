@@ -30,8 +30,6 @@ VectorPath g_vector_path = available().back();
 
 std::span<const VectorPath> vector_paths() { return available(); }
 
-void use_vector_path(VectorPath path) { detail::g_vector_path = path; }
-
 const char* vector_path_name(VectorPath path) {
   switch (path) {
     case VectorPath::Portable:

@@ -16,17 +16,15 @@ enum class VectorPath {
 };
 
 namespace detail {
+// Set once at start; test support (testing/vector_paths.h) sets it too.
 extern VectorPath g_vector_path;
-}
+}  // namespace detail
 
 inline VectorPath vector_path() { return detail::g_vector_path; }
 
 // The paths this processor can take, narrowest first; the last is the one
 // in use at start.
 std::span<const VectorPath> vector_paths();
-
-// For tests: path must be one of vector_paths().
-void use_vector_path(VectorPath path);
 
 const char* vector_path_name(VectorPath path);
 

@@ -11,6 +11,9 @@
 
 namespace kx::testing {
 
+// The path the byte scans take from now on: one of vector_paths().
+void use_vector_path(VectorPath path);
+
 class ScopedVectorPath {
  public:
   explicit ScopedVectorPath(VectorPath path) : before_(vector_path()) { use_vector_path(path); }
