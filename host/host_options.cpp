@@ -5,33 +5,9 @@
 #include <span>
 #include <vector>
 
+#include "preview/screen_picture.h"
+
 namespace kx::host {
-
-namespace {
-
-std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
-  unsigned long value = 0;
-  if (text.empty()) return std::nullopt;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value > max) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-Result<std::string> folder_option(std::string_view option, std::string_view value) {
-  if (value.empty()) return Failure{std::string(option) + " needs a folder"};
-  std::string folder(value);
-  if (folder.back() != '/') folder += '/';
-  if (folder.size() > kMaxFolderLength) {
-    return Failure{std::string(option) + " folder is longer than " +
-                   std::to_string(kMaxFolderLength) +
-                   " characters (with its final '/'): " + folder};
-  }
-  return folder;
-}
-
-}  // namespace
 
 Result<pex::HostStamp> parse_login_stamp(std::string_view text) {
   if (auto stamp = pex::parse_stamp_text(text)) return *stamp;
@@ -43,91 +19,268 @@ Result<pex::HostStamp> parse_login_stamp(std::string_view text) {
 
 namespace {
 
-constexpr std::string_view kValueOptions[] = {
-    "--textfiles", "--system",      "--user",      "--calls",  "--last-login",
-    "--log",       "--door",        "--drop-type", "--logins", "--last-login-from",
-    "--idle",      "--page-length", "--snapshot"};
-// What the drop file says in door mode, and what only a door run uses.
-constexpr std::string_view kCallerOptions[] = {"--user", "--calls", "--last-login"};
-constexpr std::string_view kDoorOptions[] = {"--drop-type", "--alias", "--logins",
-                                             "--last-login-from", "--idle"};
+// Where an option may be given.
+enum class Mode {
+  Any,
+  // For a caller at this terminal only: the option's reason tells why not
+  // with --door.
+  Terminal,
+  // With --door only; the usage lists these under door mode.
+  Door,
+};
 
-bool is_one_of(std::string_view name, std::span<const std::string_view> names) {
-  for (auto known : names) {
-    if (name == known) return true;
+// Takes an option's value (empty for a flag) into the options; a refused
+// value leaves them as they were and gives the message. name is the
+// option's, for the message.
+using Setter = std::optional<Failure> (*)(HostOptions& options, std::string_view name,
+                                          std::string_view value);
+
+struct HostOption {
+  std::string_view name;
+  // What the usage calls the value; empty for a flag.
+  std::string_view value;
+  Mode mode;
+  Setter set;
+  // The usage's lines for it, '\n' between them.
+  std::string help;
+  // Terminal: why it does not go with --door.
+  std::string_view reason = {};
+  // A short spelling the usage shows in front of the name.
+  std::string_view short_name = {};
+
+  bool flag() const { return value.empty(); }
+};
+
+constexpr std::string_view kDoorSwitch = "--door";
+
+std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
+  unsigned long value = 0;
+  if (text.empty()) return std::nullopt;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value > max) {
+    return std::nullopt;
   }
-  return false;
+  return value;
 }
 
-Result<bool> take_value(HostOptions& options, std::string_view name, std::string_view value) {
-  if (name == "--textfiles" || name == "--system") {
-    auto folder = folder_option(name, value);
-    if (!folder) return Failure{folder.error()};
-    (name == "--textfiles" ? options.textfile_dir : options.system_dir) = folder.value();
-  } else if (name == "--user") {
-    if (value.empty()) return Failure{"--user needs a name"};
-    options.user_name = std::string(value);
-  } else if (name == "--calls") {
-    auto calls = parse_number(value, UINT32_MAX);
-    if (!calls) {
-      return Failure{"--calls needs a number from 0 to 4294967295, not \"" + std::string(value) +
-                     "\""};
-    }
-    options.call_count = static_cast<std::uint32_t>(*calls);
-  } else if (name == "--last-login") {
-    auto stamp = parse_login_stamp(value);
-    if (!stamp) return Failure{stamp.error()};
-    options.last_login = stamp.value();
-  } else if (name == "--log" || name == "--door" || name == "--logins" || name == "--snapshot") {
-    if (value.empty()) return Failure{std::string(name) + " needs a file"};
-    (name == "--log"      ? options.log_path
-     : name == "--door"   ? options.door_file
-     : name == "--logins" ? options.logins_path
-                          : options.snapshot_path) = std::string(value);
-  } else if (name == "--drop-type") {
-    options.drop_type = door::drop_file_kind_named(value);
-    if (!options.drop_type) {
-      return Failure{"--drop-type needs DOOR.SYS, DOOR32.SYS or DORINFO, not \"" +
-                     std::string(value) + "\""};
-    }
-  } else if (name == "--last-login-from") {
-    if (value != "record" && value != "dropfile") {
-      return Failure{"--last-login-from needs record or dropfile, not \"" + std::string(value) +
-                     "\""};
-    }
-    options.last_login_from_dropfile = value == "dropfile";
-  } else if (name == "--idle") {
-    auto minutes = parse_number(value, kMaxIdleMinutes);
-    if (!minutes || *minutes == 0) {
-      return Failure{"--idle needs minutes from 1 to " + std::to_string(kMaxIdleMinutes) +
-                     ", not \"" + std::string(value) + "\""};
-    }
-    options.idle_minutes = static_cast<int>(*minutes);
-  } else {
-    auto rows = parse_number(value, 9999);
-    if (!rows) {
-      return Failure{"--page-length needs rows from 0 (no paging) to 9999, not \"" +
-                     std::string(value) + "\""};
-    }
-    options.page_length = static_cast<int>(*rows);
+std::string quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+
+// A folder: it ends in '/' and fits the module's configuration record.
+template <std::string HostOptions::*member>
+std::optional<Failure> take_folder(HostOptions& options, std::string_view name,
+                                   std::string_view value) {
+  if (value.empty()) return Failure{std::string(name) + " needs a folder"};
+  std::string typed(value);
+  if (typed.back() != '/') typed += '/';
+  if (typed.size() > kMaxFolderLength) {
+    return Failure{std::string(name) + " folder is longer than " +
+                   std::to_string(kMaxFolderLength) + " characters (with its final '/'): " + typed};
   }
-  return true;
+  options.*member = std::move(typed);
+  return std::nullopt;
 }
+
+template <std::string HostOptions::*member>
+std::optional<Failure> take_file(HostOptions& options, std::string_view name,
+                                 std::string_view value) {
+  if (value.empty()) return Failure{std::string(name) + " needs a file"};
+  options.*member = std::string(value);
+  return std::nullopt;
+}
+
+std::optional<Failure> take_user(HostOptions& options, std::string_view name,
+                                 std::string_view value) {
+  if (value.empty()) return Failure{std::string(name) + " needs a name"};
+  options.user_name = std::string(value);
+  return std::nullopt;
+}
+
+std::optional<Failure> take_calls(HostOptions& options, std::string_view name,
+                                  std::string_view value) {
+  auto calls = parse_number(value, UINT32_MAX);
+  if (!calls) {
+    return Failure{std::string(name) + " needs a number from 0 to " + std::to_string(UINT32_MAX) +
+                   ", not " + quoted(value)};
+  }
+  options.call_count = static_cast<std::uint32_t>(*calls);
+  return std::nullopt;
+}
+
+std::optional<Failure> take_last_login(HostOptions& options, std::string_view,
+                                       std::string_view value) {
+  auto stamp = parse_login_stamp(value);
+  if (!stamp) return Failure{stamp.error()};
+  options.last_login = stamp.value();
+  return std::nullopt;
+}
+
+std::optional<Failure> take_drop_type(HostOptions& options, std::string_view name,
+                                      std::string_view value) {
+  const auto kind = door::drop_file_kind_named(value);
+  if (!kind) {
+    return Failure{std::string(name) + " needs DOOR.SYS, DOOR32.SYS or DORINFO, not " +
+                   quoted(value)};
+  }
+  options.drop_type = kind;
+  return std::nullopt;
+}
+
+std::optional<Failure> take_last_login_from(HostOptions& options, std::string_view name,
+                                            std::string_view value) {
+  if (value != "record" && value != "dropfile") {
+    return Failure{std::string(name) + " needs record or dropfile, not " + quoted(value)};
+  }
+  options.last_login_from_dropfile = value == "dropfile";
+  return std::nullopt;
+}
+
+std::optional<Failure> take_idle(HostOptions& options, std::string_view name,
+                                 std::string_view value) {
+  auto minutes = parse_number(value, kMaxIdleMinutes);
+  if (!minutes || *minutes == 0) {
+    return Failure{std::string(name) + " needs minutes from 1 to " +
+                   std::to_string(kMaxIdleMinutes) + ", not " + quoted(value)};
+  }
+  options.idle_minutes = static_cast<int>(*minutes);
+  return std::nullopt;
+}
+
+std::optional<Failure> take_page_length(HostOptions& options, std::string_view name,
+                                        std::string_view value) {
+  auto rows = parse_number(value, kMaxPageLength);
+  if (!rows) {
+    return Failure{std::string(name) + " needs rows from 0 (no paging) to " +
+                   std::to_string(kMaxPageLength) + ", not " + quoted(value)};
+  }
+  options.page_length = static_cast<int>(*rows);
+  return std::nullopt;
+}
+
+// A flag that switches on the member it names.
+template <bool HostOptions::*member>
+std::optional<Failure> take_flag(HostOptions& options, std::string_view, std::string_view) {
+  options.*member = true;
+  return std::nullopt;
+}
+
+// Every option in the order of the usage text.
+const std::vector<HostOption>& option_table() {
+  static const std::vector<HostOption> table = {
+      {"--textfiles", "DIR", Mode::Any, take_folder<&HostOptions::textfile_dir>,
+       "folder of the display files (default: current folder)"},
+      {"--system", "DIR", Mode::Any, take_folder<&HostOptions::system_dir>,
+       "folder of the settings file and the log (default: current)"},
+      {"--user", "NAME", Mode::Terminal, take_user,
+       "the caller's name, at most " + std::to_string(kMaxUserNameLength) +
+           " characters\n(default: " + quoted(kDefaultUserName) + ")",
+       "the drop file describes the caller"},
+      {"--calls", "N", Mode::Terminal, take_calls,
+       "the caller's number of calls (default: " + std::to_string(kDefaultCallCount) + ")",
+       "the drop file describes the caller"},
+      {"--last-login", "\"YYYY-MM-DD HH:MM:SS\"", Mode::Terminal, take_last_login,
+       "the caller's last login (default: never, so every\nbulletin is new)",
+       "the drop file describes the caller"},
+      {"--log", "FILE", Mode::Any, take_file<&HostOptions::log_path>,
+       "the host's log (default: " + std::string(kDefaultLogName) + " in the system folder)"},
+      {"--ascii", "", Mode::Any, take_flag<&HostOptions::ascii>,
+       "the caller has no ANSI: .asc display files, no colours"},
+      {"--new-topics", "", Mode::Any, take_flag<&HostOptions::new_topics>,
+       "a bulletin shows only the topics that are new to the\ncaller, noted in " +
+           std::string(kTopicLedgerName) + " beside the login record"},
+      {"--snapshot", "FILE", Mode::Terminal, take_file<&HostOptions::snapshot_path>,
+       "when the run ends, a PNG picture of the caller's last\nscreen (" +
+           std::to_string(preview::kColumns) + " x " + std::to_string(preview::kScreenRows) +
+           " cells) into FILE",
+       "it pictures a caller at this terminal"},
+      {"--utf8", "", Mode::Any, take_flag<&HostOptions::utf8>,
+       "the caller's terminal is UTF-8: CP437 is converted"},
+      {"--page-length", "N", Mode::Any, take_page_length,
+       "rows of a page of a display file (default: the terminal's\nheight, in door mode the "
+       "drop file's; 0: no paging)"},
+      {"--help", "", Mode::Any, take_flag<&HostOptions::show_help>, "this text", {}, "-h"},
+      {"--version", "", Mode::Any, take_flag<&HostOptions::show_version>, "the version"},
+      {kDoorSwitch, "FILE", Mode::Door, take_file<&HostOptions::door_file>,
+       "the drop file: DOOR.SYS, DOOR32.SYS or DORINFO<n>.DEF"},
+      {"--drop-type", "TYPE", Mode::Door, take_drop_type,
+       "its kind, where its name does not tell: DOOR.SYS,\nDOOR32.SYS or DORINFO"},
+      {"--alias", "", Mode::Door, take_flag<&HostOptions::alias>,
+       "the caller's alias instead of the real name"},
+      {"--logins", "FILE", Mode::Door, take_file<&HostOptions::logins_path>,
+       "when each caller last passed through (default:\n" + std::string(kDefaultLoginsName) +
+           " in the system folder)"},
+      {"--last-login-from", "record|dropfile", Mode::Door, take_last_login_from,
+       "the last login from that record (default), or from the\nlast call that DOOR.SYS holds"},
+      {"--idle", "MINUTES", Mode::Door, take_idle,
+       "a caller who types nothing for this long is let go\n(default: " +
+           std::to_string(door::kDefaultIdleMinutes) + ")"},
+  };
+  return table;
+}
+
+const HostOption* find_option(std::string_view name) {
+  for (const HostOption& option : option_table()) {
+    if (name == option.name || (!option.short_name.empty() && name == option.short_name)) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+// One option's words: "--name", "--name value" or "--name=value".
+struct OptionWords {
+  std::string_view name;
+  const HostOption* option = nullptr;  // nothing: no such option
+  std::optional<std::string_view> value;
+};
+
+// Reads the words from next on up to the end of the options, one option
+// each step; next is left on the first word past them (MODULE).
+class OptionReader {
+ public:
+  explicit OptionReader(std::span<const char* const> words) : words_(words) {}
+
+  std::optional<OptionWords> read() {
+    if (next_ >= words_.size()) return std::nullopt;
+    const std::string_view word = words_[next_];
+    if (word == "--") {
+      ++next_;
+      return std::nullopt;
+    }
+    if (!word.starts_with("-") || word == "-") return std::nullopt;
+    ++next_;
+    OptionWords read{word, nullptr, std::nullopt};
+    if (auto equals = word.find('='); equals != std::string_view::npos) {
+      read.name = word.substr(0, equals);
+      read.value = word.substr(equals + 1);
+    }
+    read.option = find_option(read.name);
+    // A value option takes the next word when it has none of its own.
+    if (read.option && !read.option->flag() && !read.value && next_ < words_.size()) {
+      read.value = words_[next_++];
+    }
+    return read;
+  }
+
+  std::size_t next() const { return next_; }
+
+ private:
+  std::span<const char* const> words_;
+  std::size_t next_ = 0;
+};
 
 // Options that only make sense together, or not at all together.
-Result<bool> check_door_options(HostOptions& options, const std::vector<std::string>& given) {
-  for (const auto& name : given) {
-    if (options.door() && is_one_of(name, kCallerOptions)) {
-      return Failure{name + " does not go with --door: the drop file describes the caller"};
+std::optional<Failure> check_door_options(HostOptions& options,
+                                          const std::vector<const HostOption*>& given) {
+  for (const HostOption* option : given) {
+    const std::string name(option->name);
+    if (options.door() && option->mode == Mode::Terminal) {
+      return Failure{name + " does not go with --door: " + std::string(option->reason)};
     }
-    if (options.door() && name == "--snapshot") {
-      return Failure{"--snapshot does not go with --door: it pictures a caller at this terminal"};
-    }
-    if (!options.door() && is_one_of(name, kDoorOptions)) {
+    if (!options.door() && option->mode == Mode::Door) {
       return Failure{name + " works only with --door"};
     }
   }
-  if (!options.door()) return true;
+  if (!options.door()) return std::nullopt;
   if (!options.drop_type) options.drop_type = door::drop_file_kind_of(options.door_file);
   if (!options.drop_type) {
     return Failure{"cannot tell the kind of drop file " + options.door_file +
@@ -138,130 +291,94 @@ Result<bool> check_door_options(HostOptions& options, const std::vector<std::str
                    std::string(door::drop_file_kind_text(*options.drop_type)) +
                    " has no last call"};
   }
-  return true;
+  return std::nullopt;
+}
+
+// The usage's lines of one option: its words, then its help from column 20,
+// on a line of its own where the words reach that far.
+void add_usage(std::string& text, const HostOption& option) {
+  constexpr std::size_t kHelpColumn = 20;
+  std::string words = "  ";
+  if (!option.short_name.empty()) words += std::string(option.short_name) + ", ";
+  words += option.name;
+  if (!option.flag()) words += " " + std::string(option.value);
+  text += words;
+  if (words.size() + 2 <= kHelpColumn) {
+    text += std::string(kHelpColumn - words.size(), ' ');
+  } else {
+    text += "\n" + std::string(kHelpColumn, ' ');
+  }
+  for (char c : option.help) {
+    text += c;
+    if (c == '\n') text += std::string(kHelpColumn, ' ');
+  }
+  text += '\n';
 }
 
 }  // namespace
 
 Result<HostOptions> parse_host_options(std::span<const char* const> words) {
   HostOptions options;
-  std::vector<std::string> given;
-  std::size_t i = 0;
-  for (; i < words.size(); ++i) {
-    std::string_view word = words[i];
-    if (word == "--") {
-      ++i;
-      break;
+  std::vector<const HostOption*> given;
+  OptionReader reader(words);
+  while (auto read = reader.read()) {
+    const HostOption* option = read->option;
+    if (option == nullptr || (option->flag() && read->value)) {
+      return Failure{"unknown option " + std::string(read->name)};
     }
-    if (!word.starts_with("-") || word == "-") break;
-    if (word == "--help" || word == "-h") {
-      options.show_help = true;
-      return options;
+    if (!option->flag() && !read->value) {
+      return Failure{std::string(read->name) + " needs a value"};
     }
-    if (word == "--version") {
-      options.show_version = true;
-      return options;
+    if (auto refused = option->set(options, option->name, read->value.value_or(""))) {
+      return *refused;
     }
-    if (word == "--ascii" || word == "--utf8" || word == "--alias" || word == "--new-topics") {
-      (word == "--ascii"   ? options.ascii
-       : word == "--utf8"  ? options.utf8
-       : word == "--alias" ? options.alias
-                           : options.new_topics) = true;
-      given.emplace_back(word);
-      continue;
-    }
-    // "--name value" or "--name=value".
-    std::string_view name = word;
-    std::optional<std::string_view> value;
-    if (auto equals = word.find('='); equals != std::string_view::npos) {
-      name = word.substr(0, equals);
-      value = word.substr(equals + 1);
-    }
-    if (!is_one_of(name, kValueOptions)) return Failure{"unknown option " + std::string(name)};
-    if (!value) {
-      if (i + 1 >= words.size()) return Failure{std::string(name) + " needs a value"};
-      value = words[++i];
-    }
-    auto taken = take_value(options, name, *value);
-    if (!taken) return Failure{taken.error()};
-    given.emplace_back(name);
+    if (options.show_help || options.show_version) return options;
+    given.push_back(option);
   }
+  std::size_t i = reader.next();
   if (i >= words.size()) return Failure{"no MODULE given"};
   options.module = words[i];
   if (options.module.empty()) return Failure{"no MODULE given"};
   for (++i; i < words.size(); ++i) options.module_arguments.emplace_back(words[i]);
-  auto checked = check_door_options(options, given);
-  if (!checked) return Failure{checked.error()};
+  if (auto refused = check_door_options(options, given)) return *refused;
   return options;
 }
 
 std::optional<std::string> door_log_path(std::span<const char* const> words) {
+  HostOptions options;
   bool door = false;
-  std::string system = "./";
-  std::string log;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string_view word = words[i];
-    // Past the options everything belongs to the module.
-    if (word == "--" || !word.starts_with("-")) break;
-    std::string_view name = word;
-    std::optional<std::string_view> value;
-    if (auto equals = word.find('='); equals != std::string_view::npos) {
-      name = word.substr(0, equals);
-      value = word.substr(equals + 1);
-    } else if (is_one_of(name, kValueOptions) && i + 1 < words.size()) {
-      value = words[++i];
-    }
-    if (name == "--door") door = true;
-    if (name == "--log" && value && !value->empty()) log = std::string(*value);
-    if (name == "--system" && value) {
-      if (auto folder = folder_option(name, *value)) system = folder.value();
+  OptionReader reader(words);
+  while (auto read = reader.read()) {
+    if (read->option == nullptr) continue;
+    // Door mode is asked for even where its drop file is missing.
+    if (read->option->name == kDoorSwitch) door = true;
+    if (!read->option->flag() && read->value) {
+      (void)read->option->set(options, read->option->name, *read->value);
     }
   }
   if (!door) return std::nullopt;
-  return log.empty() ? system + std::string(kDefaultLogName) : log;
+  return options.effective_log_path();
 }
 
 std::string usage_text() {
-  return R"(Usage: pex-host [OPTION...] MODULE [ARGUMENT...]
+  std::string text = R"(Usage: pex-host [OPTION...] MODULE [ARGUMENT...]
 Runs a news display plug-in MODULE for one caller at this terminal, with
 ARGUMENT... on its command line, and shows what the caller would see. A
 MODULE without a folder is looked for in the current folder, then among the
 installed plug-ins.
 
-  --textfiles DIR   folder of the display files (default: current folder)
-  --system DIR      folder of the settings file and the log (default: current)
-  --user NAME       the caller's name, at most 35 characters
-                    (default: "Max Mustermann")
-  --calls N         the caller's number of calls (default: 1)
-  --last-login "YYYY-MM-DD HH:MM:SS"
-                    the caller's last login (default: never, so every
-                    bulletin is new)
-  --log FILE        the host's log (default: pex-host.log in the system folder)
-  --ascii           the caller has no ANSI: .asc display files, no colours
-  --new-topics      a bulletin shows only the topics that are new to the
-                    caller, noted in pex-host.topics beside the login record
-  --snapshot FILE   when the run ends, a PNG picture of the caller's last
-                    screen (80 x 25 cells) into FILE
-  --utf8            the caller's terminal is UTF-8: CP437 is converted
-  --page-length N   rows of a page of a display file (default: the terminal's
-                    height, in door mode the drop file's; 0: no paging)
-  -h, --help        this text
-  --version         the version
-
+)";
+  for (const HostOption& option : option_table()) {
+    if (option.mode != Mode::Door) add_usage(text, option);
+  }
+  text += R"(
 Door mode, the command line for a BBS's logon sequence: the caller is on
 standard input and output and is described by the drop file.
-  --door FILE       the drop file: DOOR.SYS, DOOR32.SYS or DORINFO<n>.DEF
-  --drop-type TYPE  its kind, where its name does not tell: DOOR.SYS,
-                    DOOR32.SYS or DORINFO
-  --alias           the caller's alias instead of the real name
-  --logins FILE     when each caller last passed through (default:
-                    pex-host.logins in the system folder)
-  --last-login-from record|dropfile
-                    the last login from that record (default), or from the
-                    last call that DOOR.SYS holds
-  --idle MINUTES    a caller who types nothing for this long is let go
-                    (default: 5)
-In door mode nothing is written to standard error; messages for the sysop
+)";
+  for (const HostOption& option : option_table()) {
+    if (option.mode == Mode::Door) add_usage(text, option);
+  }
+  text += R"(In door mode nothing is written to standard error; messages for the sysop
 go to the log.
 
 Exit status: 0 when the module ran, 1 when it failed (it refused the
@@ -269,6 +386,7 @@ interface version, returned another result, its log line was lost, the
 snapshot could not be written, a display file could not be read, or the
 screen could not be written), 2 when it could not be started.
 )";
+  return text;
 }
 
 }  // namespace kx::host

@@ -9,25 +9,30 @@
 #include <vector>
 
 #include "common/result.h"
+#include "door/door_terminal.h"
 #include "door/drop_file.h"
 #include "module_host/module_records.h"
 
 namespace kx::host {
 
 inline constexpr std::string_view kDefaultUserName = "Max Mustermann";
+inline constexpr std::uint32_t kDefaultCallCount = 1;
 inline constexpr std::string_view kDefaultLogName = "pex-host.log";
 inline constexpr std::string_view kDefaultLoginsName = "pex-host.logins";
 // Beside the login record.
 inline constexpr std::string_view kTopicLedgerName = "pex-host.topics";
 inline constexpr int kMaxIdleMinutes = 24 * 60;
+inline constexpr int kMaxPageLength = 9999;
 
+// What the sysop typed, with the defaults of what they left out. Each mode
+// settles from it what it runs with (run_settings.h).
 struct HostOptions {
   // Folders end in '/'; "./" is the current folder.
   std::string textfile_dir = "./";
   std::string system_dir = "./";
   // As typed, in the character set of the locale.
   std::string user_name = std::string(kDefaultUserName);
-  std::uint32_t call_count = 1;
+  std::uint32_t call_count = kDefaultCallCount;
   // All zero: the caller has never logged in.
   pex::HostStamp last_login;
   // Empty: kDefaultLogName in the system folder.
@@ -47,14 +52,14 @@ struct HostOptions {
 
   // Door mode: the caller comes from this drop file and is on standard I/O.
   std::string door_file;
-  // Nothing: told by the drop file's name.
+  // As --drop-type names it, else as the drop file's name tells it.
   std::optional<door::DropFileKind> drop_type;
   bool alias = false;
   // Empty: kDefaultLoginsName in the system folder.
   std::string logins_path;
   // The last login from DOOR.SYS instead of the login record.
   bool last_login_from_dropfile = false;
-  int idle_minutes = 5;
+  int idle_minutes = door::kDefaultIdleMinutes;
   std::string module;
   std::vector<std::string> module_arguments;
 
@@ -76,7 +81,9 @@ struct HostOptions {
 Result<HostOptions> parse_host_options(std::span<const char* const> words);
 
 // The log that a door run's words name, when the words ask for door mode at
-// all: where a door that cannot even read its options tells the sysop.
+// all: where a door that cannot even read its options tells the sysop. The
+// words are read as parse_host_options reads them, passing over what it
+// would refuse.
 std::optional<std::string> door_log_path(std::span<const char* const> words);
 
 // "YYYY-MM-DD HH:MM:SS", a real calendar moment in the years 1900 to 2155.

@@ -152,8 +152,10 @@ TEST(DoorLogPath, FindsTheLogOfADoorRunEvenWhenItsOptionsAreBad) {
             "/bbs/kx/pex-host.log");
   EXPECT_EQ(door_log_path(std::vector<const char*>{"--log", "/var/log/kx.log", "--door", "x"}),
             "/var/log/kx.log");
-  // Words after MODULE belong to the module.
+  // Words after MODULE belong to the module, also after a MODULE named "-".
   EXPECT_EQ(door_log_path(std::vector<const char*>{"m.so", "--door", "x"}), std::nullopt);
+  EXPECT_EQ(door_log_path(std::vector<const char*>{"--door", "x", "-", "--log", "/tmp/x.log"}),
+            "./pex-host.log");
   EXPECT_EQ(door_log_path(std::vector<const char*>{"--user", "--door", "m.so"}), std::nullopt);
 }
 
