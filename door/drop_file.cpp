@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "common/text_lines.h"
 #include "door/drop_file_date.h"
 #include "module_host/module_records.h"
 
@@ -25,21 +26,9 @@ std::string_view base_name(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The file's lines: CR LF, LF or a lone CR ends one; Ctrl-Z ends the file.
-std::vector<std::string_view> split_lines(std::string_view bytes) {
-  if (const auto end = bytes.find(kEndOfFile); end != std::string_view::npos) {
-    bytes = bytes.substr(0, end);
-  }
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\n' && bytes[i] != '\r') continue;
-    lines.push_back(bytes.substr(start, i - start));
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
+// The file's lines; Ctrl-Z ends the file.
+std::vector<std::string_view> split_drop_lines(std::string_view bytes) {
+  return split_lines(bytes.substr(0, bytes.find(kEndOfFile)), LineEnds::CrOrLf);
 }
 
 std::optional<unsigned long> unsigned_number(std::string_view digits, unsigned long max) {
@@ -55,7 +44,7 @@ std::optional<unsigned long> unsigned_number(std::string_view digits, unsigned l
 // The lines of one drop file, with the messages that name a line.
 class Lines {
  public:
-  explicit Lines(std::string_view bytes) : lines_(split_lines(bytes)) {}
+  explicit Lines(std::string_view bytes) : lines_(split_drop_lines(bytes)) {}
 
   bool has(std::size_t number) const { return number >= 1 && number <= lines_.size(); }
   // Line number, blanks at either end removed; "" when the file is shorter.

@@ -1,6 +1,7 @@
 #include "door/login_record.h"
 
 #include "common/dos_name.h"
+#include "common/text_lines.h"
 
 namespace kx::door {
 
@@ -30,9 +31,7 @@ LoginRecord parse_login_record(std::string_view text) {
   LoginRecord record;
   std::size_t number = 0;
   while (!text.empty()) {
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    std::string_view line = cut_line(text).text;
     ++number;
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) continue;

@@ -4,6 +4,7 @@
 
 #include "common/bulletin_frame.h"
 #include "common/cp437_box.h"
+#include "common/text_lines.h"
 
 namespace kx::topics {
 
@@ -69,11 +70,9 @@ void BulletinSplitter::release_held() {
 
 void BulletinSplitter::feed(std::string_view bytes) {
   while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    const std::string_view piece =
-        bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 1);
-    bytes.remove_prefix(piece.size());
-    const bool complete = end != std::string_view::npos;
+    const TextLine cut = cut_line(bytes);
+    const std::string_view piece = cut.whole();
+    const bool complete = !cut.end.empty();
     if (line_too_long_) {
       emit(piece);
     } else if (line_.size() + piece.size() > kMaxHeldLine) {

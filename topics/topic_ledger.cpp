@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/shared_file.h"
+#include "common/text_lines.h"
 
 namespace kx::topics {
 
@@ -37,9 +38,7 @@ TopicLedger TopicLedger::parse(std::string_view text, std::vector<std::size_t>& 
   TopicLedger ledger;
   std::size_t number = 0;
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string_view line = cut_line(text).text;
     ++number;
     if (line.empty()) continue;
     const std::string_view digest_text = next_word(line);
