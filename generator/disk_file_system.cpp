@@ -176,8 +176,10 @@ Opened<OutputFile> DiskFileSystem::create(std::string_view name) {
   auto file = std::make_unique<DiskOutputFile>(Descriptor(fd), pending, slot, target);
   // Another owner's file stays theirs where the system lets us say so, or
   // at least in their group, whose read bits it carries.
-  if (replaces_file && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  if (replaces_file && ::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Neither was allowed: the bulletin is the running user's, as a new one.
+  }
   if (::fchmod(fd, mode) != 0) return {errno, nullptr};
   return {0, std::move(file)};
 }
