@@ -34,10 +34,33 @@ else
   echo "install-deps: install them as root, e.g.: sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi
+# Another apt or dpkg run (a second checkout's build, an unattended upgrade)
+# may hold the package database's locks for a while: wait for them, up to
+# lock_wait seconds, instead of failing. apt-get waits for dpkg's lock itself;
+# the lists' and the archives' locks only refuse, so those are retried.
+lock_wait=${KX_APT_LOCK_WAIT:-900}
+deadline=$((SECONDS + lock_wait))
+apt_get() {
+  local errors status waited=0
+  errors=$(mktemp)
+  while :; do
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -o DPkg::Lock::Timeout="$lock_wait" \
+      "$@" 2>"$errors" && status=0 || status=$?
+    if ((status == 0)) || ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$errors" ||
+      ((SECONDS >= deadline)); then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return "$status"
+    fi
+    ((waited++)) ||
+      echo "install-deps: the package database is in use ($(head -n 1 "$errors")); waiting" >&2
+    sleep 5
+  done
+}
+
 echo "install-deps: installing ${missing[*]}"
-if ! { "${as_root[@]}" apt-get update -qq &&
-       DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq \
-         --no-install-recommends "${missing[@]}" >/dev/null; }; then
+if ! { apt_get update -qq &&
+       apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; }; then
   echo "install-deps: apt-get could not install: ${missing[*]}" >&2
   exit 1
 fi
