@@ -1,11 +1,16 @@
-// The programs as a sysop installs them: `make install` into a scratch root,
-// the Debian package, and the manual pages.
+// The programs as a sysop installs them: `make install` into a scratch root
+// and into another prefix than the configured one, the kits and wrappers
+// that come with them, and the manual pages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "dist/kit_checks.h"
 #include "testing/child_process.h"
 #include "testing/files.h"
 
@@ -17,6 +22,7 @@ using kx::testing::Finished;
 using kx::testing::read_file;
 using kx::testing::run_to_end;
 using kx::testing::ScratchFolder;
+using kx::testing::write_file;
 
 ChildOptions with(const std::string& name, const std::string& value) {
   ChildOptions options;
@@ -71,6 +77,10 @@ TEST(InstalledTree, RunsAsTheBuiltProgramsDo) {
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
   }
   EXPECT_FALSE(fs::exists(prefix / KX_INSTALL_PLUGINDIR / "pex-probe.so"));
+  for (const char* page : {"kx-door.1.gz", "kx-news-rebuild.1.gz"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / KX_INSTALL_MANDIR / "man1" / page)) << page;
+  kx::dist::check_installed_kits(
+      {root, KX_INSTALLED_BIN, KX_INSTALLED_KITS, KX_INSTALLED_CONF, KX_INSTALLED_PLUGINS});
 
   const fs::path installed = example_folder(scratch.path(), "installed");
   const fs::path built = example_folder(scratch.path(), "built");
@@ -102,6 +112,124 @@ TEST(InstalledTree, RunsAsTheBuiltProgramsDo) {
   EXPECT_EQ(host_version.output, "pex-host " KX_VERSION "\n");
 }
 
+// A DOOR.SYS of 52 lines as Synchronet writes it for a native program: LF
+// line ends; the lines pex-host reads, blanks elsewhere.
+std::string door_sys(const std::string& caller) {
+  const std::map<int, std::string> lines = {{10, caller}, {16, "12"}, {19, "60"},
+                                            {20, "GR"},   {21, "24"}, {36, caller}};
+  std::string bytes;
+  for (int line = 1; line <= 52; ++line) {
+    const auto given = lines.find(line);
+    bytes += (given == lines.end() ? "" : given->second) + "\n";
+  }
+  return bytes;
+}
+
+// The paths go into the kits, the wrappers and the manual pages when they are
+// installed: installing into another prefix than the configured one gives
+// that prefix's paths, and the wrappers then work from there.
+TEST(InstalledElsewhere, KitsAndWrappersNameThePrefixInstalledIntoAndWork) {
+  ScratchFolder scratch;
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+  const fs::path prefix = scratch.path() / "opt/kx";
+  const Finished install =
+      run_to_end({"cmake", "--install", KX_BUILD_DIR, "--prefix", prefix.string()});
+  ASSERT_EQ(install.status, 0) << install.output << install.errors;
+  const std::string bin = (prefix / KX_INSTALL_BINDIR).string();
+  const std::string conf = (prefix / KX_INSTALL_SYSCONFDIR / "kx-news/news.conf").string();
+  const std::string kits = (prefix / KX_INSTALL_DATADIR / "kx-news/kits").string();
+  kx::dist::check_installed_kits({"/", bin, kits, conf, (prefix / KX_INSTALL_PLUGINDIR).string()});
+
+  const std::string configured = std::string(KX_INSTALL_PREFIX) + "/";
+  std::vector<fs::path> sysop_reads = {bin + "/kx-door", bin + "/kx-news-rebuild", conf};
+  for (const auto& entry : fs::recursive_directory_iterator(kits))
+    if (entry.is_regular_file()) sysop_reads.push_back(entry.path());
+  for (const fs::path& file : sysop_reads)
+    EXPECT_EQ(read_file(file).find(configured), std::string::npos) << file;
+  for (const char* page : {"pex-host.1.gz", "kx-door.1.gz", "kx-news-rebuild.1.gz"}) {
+    const fs::path path = prefix / KX_INSTALL_MANDIR / "man1" / page;
+    const std::string text = run_to_end({"gzip", "-dc", path.string()}).output;
+    EXPECT_NE(text.find(kits), std::string::npos) << page;
+    EXPECT_EQ(text.find(configured), std::string::npos) << page;
+  }
+
+  // The rebuild: kx-news in the folder of the setting, quiet when it went
+  // well; with --if-changed only while a bulletin is older than the news.
+  const fs::path news = example_folder(scratch.path(), "news");
+  write_file(conf, "# the sysop's\nNEWS_DIR=\"" + news.string() + "\"\nDOOR_ASK=no\n");
+  const std::string rebuild = bin + "/kx-news-rebuild";
+  const Finished built = run_to_end({rebuild});
+  ASSERT_EQ(built.status, 0) << built.errors;
+  EXPECT_EQ(built.output + built.errors, "");
+  ASSERT_TRUE(fs::is_regular_file(news / "News.Asc"));
+  const std::time_t written = kx::testing::utc_time(2026, 12, 1, 12, 0, 0);
+  for (const char* bulletin : {"News.Asc", "News.Ans"})
+    kx::testing::set_file_time(news / bulletin, written);
+  kx::testing::set_file_time(news / "news.txt", written - 60);
+  kx::testing::set_file_time(news / "KX-News.CFG", written - 60);
+  EXPECT_EQ(run_to_end({rebuild, "--if-changed"}).status, 0);
+  EXPECT_EQ(fs::last_write_time(news / "News.Ans"), fs::last_write_time(news / "News.Asc"));
+  const auto unchanged = fs::last_write_time(news / "News.Asc");
+  EXPECT_EQ(run_to_end({rebuild, "--if-changed"}).status, 0);
+  EXPECT_EQ(fs::last_write_time(news / "News.Asc"), unchanged);
+  kx::testing::set_file_time(news / "news.txt", written + 60);
+  const Finished changed = run_to_end({rebuild, "--if-changed"});
+  EXPECT_EQ(changed.status, 0) << changed.errors;
+  EXPECT_GT(fs::last_write_time(news / "News.Asc"), unchanged);
+
+  // Run by root, kx-news runs as the news folder's owner.
+  if (::geteuid() == 0) {
+    constexpr uid_t kNobody = 65534;
+    for (const auto& entry : fs::recursive_directory_iterator(news))
+      ASSERT_EQ(::chown(entry.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(news.c_str(), kNobody, kNobody), 0);
+    fs::remove(news / "News.Asc");
+    const Finished as_owner = run_to_end({rebuild});
+    EXPECT_EQ(as_owner.status, 0) << as_owner.errors;
+    struct stat info {};
+    ASSERT_EQ(::stat((news / "News.Asc").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+  }
+
+  // The door: pex-host for the caller of the DOOR.SYS in a node folder, with
+  // the news folder of the setting; its log there.
+  const fs::path node = scratch.path() / "node1";
+  fs::create_directories(node);
+  write_file(node / "door.sys", door_sys("Erika Mustermann"));
+  const Finished door = run_to_end({bin + "/kx-door", node.string()});
+  EXPECT_EQ(door.status, 0) << door.errors;
+  EXPECT_EQ(door.errors, "");
+  EXPECT_NE(door.output.find("Wichtige Neuigkeiten f\x81r"), std::string::npos) << door.output;
+  EXPECT_NE(read_file(news / "pex-host.log").find("door run: caller \"Erika Mustermann\""),
+            std::string::npos);
+
+  // A setting the door cannot use is said, never run with.
+  struct Broken {
+    std::string setting, error;
+  };
+  for (const Broken& broken :
+       {Broken{"", "NEWS_DIR in " + conf + " is no folder (not set)"},
+        Broken{"NEWS_DIR=" + (scratch.path() / "none").string() + "\n", "is no folder"}}) {
+    write_file(conf, broken.setting);
+    const Finished refused = run_to_end({bin + "/kx-door", node.string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.errors.find(broken.error), std::string::npos) << refused.errors;
+    EXPECT_EQ(run_to_end({rebuild}).status, 2);
+  }
+  const Finished unread = run_to_end({bin + "/kx-door", node.string()}, "",
+                                     with("KX_NEWS_CONF", (scratch.path() / "none").string()));
+  EXPECT_EQ(unread.status, 2);
+  EXPECT_NE(unread.errors.find("cannot read"), std::string::npos) << unread.errors;
+
+  // A second install keeps the sysop's setting.
+  write_file(conf, "NEWS_DIR=/srv/news\n");
+  ASSERT_EQ(run_to_end({"cmake", "--install", KX_BUILD_DIR, "--prefix", prefix.string()}).status,
+            0);
+  EXPECT_EQ(read_file(conf), "NEWS_DIR=/srv/news\n");
+}
+
 TEST(DebianPackage, HoldsTheProgramsThePlugInAndThePagesAndDependsOnWhatTheyLoad) {
   ScratchFolder scratch;
   const Finished pack =
@@ -119,7 +247,7 @@ TEST(DebianPackage, HoldsTheProgramsThePlugInAndThePagesAndDependsOnWhatTheyLoad
         "./usr/share/doc/kx-news/examples/news.txt"}) {
     EXPECT_NE(listing.find(file), std::string::npos) << file << " not in\n" << listing;
   }
-  for (const char* stray : {"pex-probe", "pex-no-entry", "_tests", "build", ".a\n", "/include/"}) {
+  for (const char* stray : {"pex-probe", "pex-no-entry", "_tests", "/build", ".a\n", "/include/"}) {
     EXPECT_EQ(listing.find(stray), std::string::npos) << stray << " in\n" << listing;
   }
 
@@ -140,7 +268,8 @@ TEST(DebianPackage, HoldsTheProgramsThePlugInAndThePagesAndDependsOnWhatTheyLoad
 }
 
 TEST(ManualPages, RenderWithoutWarnings) {
-  for (const char* page : {"kx-news.1", "pex-host.1", "kx-preview.1"}) {
+  for (const char* page :
+       {"kx-news.1", "pex-host.1", "kx-preview.1", "kx-door.1", "kx-news-rebuild.1"}) {
     const std::string path = std::string(KX_MANUAL_PAGES) + "/" + page;
     const Finished shown = run_to_end({"man", "-l", path}, "", with("MANWIDTH", "80"));
     EXPECT_EQ(shown.status, 0) << page;
