@@ -44,11 +44,16 @@ install: deps
 	cmake --build $(BUILD) -j$(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
-# The Debian package, for `apt-get install ./kx-news_VERSION_ARCH.deb`.
+# The Debian package, for `apt-get install ./build/deb/kx-news_VERSION_ARCH.deb`:
+# debian/rules builds the programs alone with Debian's flags in a tree of its
+# own (build/deb/tree, kept, so a second run builds only what changed); the
+# test suite is `make test`'s. dh_clean only forgets the last run's steps.
 deb: deps
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build $(DEB_BUILD) -j$(JOBS)
-	cd $(DEB_BUILD) && cpack -G DEB
+	dpkg-checkbuilddeps
+	dh_clean
+	mkdir -p $(DEB_BUILD)
+	DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" DEB_RULES_REQUIRES_ROOT=no \
+	  KX_DEB_DESTDIR="$(abspath $(DEB_BUILD))" debian/rules binary
 	@echo "Debian package: $$(ls $(DEB_BUILD)/kx-news_*.deb)"
 
 # The fuzz targets need clang; their tree is built apart from the others.

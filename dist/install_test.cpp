@@ -47,17 +47,6 @@ fs::path example_folder(const fs::path& root, const std::string& name) {
   return folder;
 }
 
-// Every regular file below root that holds text.
-std::vector<fs::path> files_holding(const fs::path& root, std::string_view text) {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file() && read_file(entry.path()).find(text) != std::string::npos) {
-      found.push_back(entry.path());
-    }
-  }
-  return found;
-}
-
 TEST(InstalledTree, RunsAsTheBuiltProgramsDo) {
   ScratchFolder scratch;
   const fs::path root = scratch.path() / "root";
@@ -228,43 +217,6 @@ TEST(InstalledElsewhere, KitsAndWrappersNameThePrefixInstalledIntoAndWork) {
   ASSERT_EQ(run_to_end({"cmake", "--install", KX_BUILD_DIR, "--prefix", prefix.string()}).status,
             0);
   EXPECT_EQ(read_file(conf), "NEWS_DIR=/srv/news\n");
-}
-
-TEST(DebianPackage, HoldsTheProgramsThePlugInAndThePagesAndDependsOnWhatTheyLoad) {
-  ScratchFolder scratch;
-  const Finished pack =
-      run_to_end({"cpack", "-G", "DEB", "--config", KX_BUILD_DIR "/CPackConfig.cmake", "-B",
-                  scratch.path().string()});
-  ASSERT_EQ(pack.status, 0) << pack.output << pack.errors;
-  const fs::path deb = scratch.path() / ("kx-news_" KX_VERSION "_amd64.deb");
-  ASSERT_TRUE(fs::is_regular_file(deb)) << pack.output;
-
-  const std::string listing = run_to_end({"dpkg-deb", "-c", deb.string()}).output;
-  for (const char* file :
-       {"./usr/bin/kx-news", "./usr/bin/pex-host", "./usr/bin/kx-preview", "/kx/kx-nd.so",
-        "./usr/share/man/man1/kx-news.1.gz", "./usr/share/man/man1/pex-host.1.gz",
-        "./usr/share/man/man1/kx-preview.1.gz", "./usr/share/doc/kx-news/README.md",
-        "./usr/share/doc/kx-news/examples/news.txt"}) {
-    EXPECT_NE(listing.find(file), std::string::npos) << file << " not in\n" << listing;
-  }
-  for (const char* stray : {"pex-probe", "pex-no-entry", "_tests", "/build", ".a\n", "/include/"}) {
-    EXPECT_EQ(listing.find(stray), std::string::npos) << stray << " in\n" << listing;
-  }
-
-  auto field = [&deb](const char* name) {
-    return run_to_end({"dpkg-deb", "-f", deb.string(), name}).output;
-  };
-  EXPECT_EQ(field("Package"), "kx-news\n");
-  EXPECT_EQ(field("Version"), KX_VERSION "\n");
-  const std::string depends = field("Depends");
-  for (const char* library : {"libc6", "libstdc++6", "libinih1", "libansilove1", "libpng16-16"}) {
-    EXPECT_NE(depends.find(library), std::string::npos) << library << " not in " << depends;
-  }
-
-  // Nothing in the package points back into the build tree.
-  const fs::path unpacked = scratch.path() / "unpacked";
-  ASSERT_EQ(run_to_end({"dpkg-deb", "-x", deb.string(), unpacked.string()}).status, 0);
-  EXPECT_EQ(files_holding(unpacked, KX_BUILD_DIR), std::vector<fs::path>{});
 }
 
 TEST(ManualPages, RenderWithoutWarnings) {

@@ -4,11 +4,13 @@
 # with apt-get (as root, or through sudo), or names them and fails.
 set -euo pipefail
 # socat and perl (with its CP437 tables) carry the door demo's caller;
-# clang-16 and its runtime libraries build and run the fuzz targets; the
-# kits are read by hjson-go's reader, nlohmann's JSON and systemd-analyze.
+# clang-16 and its runtime libraries build and run the fuzz targets;
+# debhelper builds the Debian package, which lintian and hardening-check
+# (devscripts) check; the kits are read by hjson-go's reader, nlohmann's
+# JSON and systemd-analyze.
 packages=(cmake g++ make libgtest-dev libgmock-dev libinih-dev libansilove-dev libpng-dev pkg-config
   time bc dpkg-dev file man-db socat perl clang-16 libclang-rt-16-dev
-  hjson-go nlohmann-json3-dev systemd)
+  debhelper lintian devscripts hjson-go nlohmann-json3-dev systemd)
 
 # "dpkg -s" also succeeds for a package that was removed but left its
 # configuration files behind, so the real state is asked for.
