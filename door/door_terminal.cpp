@@ -19,6 +19,12 @@ constexpr unsigned char kDont = 254;
 // for long on a line that takes little.
 constexpr std::size_t kWritePiece = 256;
 constexpr std::size_t kReadPiece = 256;
+// A subnegotiation comes whole from the caller's client, a few bytes (a
+// window size, a terminal name) in one piece. One without its IAC SE would
+// swallow every later key, so it ends after this many bytes or when the line
+// has stayed quiet this long inside it; what follows counts as keys.
+constexpr std::size_t kMostSubnegotiationBytes = 512;
+constexpr auto kSubnegotiationPause = std::chrono::milliseconds(500);
 
 std::chrono::milliseconds until(LineClock::time_point deadline, LineClock::time_point now) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
@@ -138,8 +144,15 @@ bool DoorTerminal::fill(LineClock::time_point idle_deadline) {
       end_line(LineEnd::Idle, 0);
       break;
     }
-    const auto deadline =
-        settings_.time_up ? std::min(idle_deadline, *settings_.time_up) : idle_deadline;
+    auto deadline = settings_.time_up ? std::min(idle_deadline, *settings_.time_up) : idle_deadline;
+    if (in_subnegotiation()) {
+      const auto unfinished = last_arrival_ + kSubnegotiationPause;
+      if (now >= unfinished) {
+        telnet_ = Telnet::Data;
+      } else {
+        deadline = std::min(deadline, unfinished);
+      }
+    }
     const LineEvent event = line_.wait_readable(until(deadline, now));
     if (event == LineEvent::HungUp) {
       end_line(LineEnd::Signal, line_.hangup_signal());
@@ -149,6 +162,7 @@ bool DoorTerminal::fill(LineClock::time_point idle_deadline) {
     char piece[kReadPiece];
     const LineTransfer got = line_.read(piece, sizeof piece);
     if (got.count > 0) {
+      last_arrival_ = clock_.now();
       received_.assign(piece, static_cast<std::size_t>(got.count));
       next_ = 0;
       return true;
@@ -176,7 +190,10 @@ std::optional<char> DoorTerminal::decode(unsigned char byte) {
         break;
       case Telnet::Command:
         telnet_ = Telnet::Data;
-        if (byte == kSubnegotiation) telnet_ = Telnet::Sub;
+        if (byte == kSubnegotiation) {
+          telnet_ = Telnet::Sub;
+          subnegotiation_bytes_ = 0;
+        }
         if (byte >= kWill && byte <= kDont) telnet_ = Telnet::Option;
         // IAC IAC is the byte 0xFF itself.
         if (byte != kIac) return std::nullopt;
@@ -185,10 +202,16 @@ std::optional<char> DoorTerminal::decode(unsigned char byte) {
         telnet_ = Telnet::Data;
         return std::nullopt;
       case Telnet::Sub:
-        if (byte == kIac) telnet_ = Telnet::SubCommand;
-        return std::nullopt;
       case Telnet::SubCommand:
-        telnet_ = byte == kSubnegotiationEnd ? Telnet::Data : Telnet::Sub;
+        if (++subnegotiation_bytes_ > kMostSubnegotiationBytes) {
+          telnet_ = Telnet::Data;
+          return decode(byte);
+        }
+        if (telnet_ == Telnet::SubCommand) {
+          telnet_ = byte == kSubnegotiationEnd ? Telnet::Data : Telnet::Sub;
+        } else if (byte == kIac) {
+          telnet_ = Telnet::SubCommand;
+        }
         return std::nullopt;
     }
   }

@@ -57,6 +57,7 @@ class DoorTerminal final : public screen::CallerTerminal {
   // Reads more bytes before deadline; false once the line has ended.
   bool fill(LineClock::time_point idle_deadline);
   std::optional<char> decode(unsigned char byte);
+  bool in_subnegotiation() const { return telnet_ == Telnet::Sub || telnet_ == Telnet::SubCommand; }
   void end_line(LineEnd end, int detail);
 
   LineIo& line_;
@@ -70,6 +71,9 @@ class DoorTerminal final : public screen::CallerTerminal {
   bool sent_carriage_return_ = false;
   bool got_carriage_return_ = false;
   enum class Telnet { Data, Command, Option, Sub, SubCommand } telnet_ = Telnet::Data;
+  // Bytes of the subnegotiation being skipped, and when the last byte came.
+  std::size_t subnegotiation_bytes_ = 0;
+  LineClock::time_point last_arrival_{};
 };
 
 }  // namespace kx::door

@@ -122,6 +122,30 @@ TEST(DoorTerminalInput, TelnetCommandsAreSkippedOnATelnetLineOnly) {
             "a");
 }
 
+// A subnegotiation without its IAC SE ends when the line stays quiet inside
+// it or after 512 bytes, so that it cannot swallow every later key; one cut
+// into two reads is still skipped whole.
+TEST(DoorTerminalInput, AnUnfinishedSubnegotiationSwallowsNoLaterKey) {
+  DoorLineSettings telnet;
+  telnet.telnet = true;
+  Door unfinished(telnet);
+  unfinished.line.arrive(0ms, "a\xFF\xFA\x18\x01");
+  unfinished.line.arrive(2s, "J");
+  unfinished.line.close_at(3s);
+  EXPECT_EQ(unfinished.keys(), "aJ");
+
+  Door cut(telnet);
+  cut.line.arrive(0ms, "\xFF\xFA\x1F\x00\x50"s);
+  cut.line.arrive(100ms, "\x00\x18\xFF\xF0N"s);
+  cut.line.close_at(200ms);
+  EXPECT_EQ(cut.keys(), "N");
+
+  Door flood(telnet);
+  flood.line.arrive(0ms, "\xFF\xFA" + std::string(512, 'x') + "yz");
+  flood.line.close_at(0ms);
+  EXPECT_EQ(flood.keys(), "yz");
+}
+
 TEST(DoorTerminalEnd, EachWayTheCallerGoesEndsEveryWaitForGood) {
   struct Case {
     const char* what;

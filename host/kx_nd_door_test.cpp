@@ -331,6 +331,30 @@ TEST(DoorRun, TelnetSocketFromDoor32SysDoublesFfAndSkipsTelnetCommands) {
   EXPECT_EQ(host.output(), "") << "standard output is not the caller's line here";
 }
 
+// A client that starts a subnegotiation and never ends it: the caller's next
+// key still counts.
+TEST(DoorRun, AnUnterminatedSubnegotiationOnTheTelnetSocketLetsTheNextKeyCount) {
+  DoorBoard board;
+  SocketPair telnet;
+  board.write_drop_file("door32.sys",
+                        "2\r\n10\r\n115200\r\nBBS\r\n3\r\nErika Mustermann\r\nEri\r\n100\r\n"
+                        "60\r\n1\r\n1\r\n");
+  ChildOptions options;
+  options.inherited = {{telnet.door_end(), 10}};
+  ChildProcess host(door_command(board, "door32.sys", {"News"}), options);
+  telnet.close_door_end();
+  CallerSide caller(telnet.caller_end());
+  ASSERT_TRUE(caller.wait_for(kTitlePause, 10s)) << caller.screen() << host.errors();
+  // IAC SB TERMINAL-TYPE IS, and no IAC SE ever.
+  caller.send("\xFF\xFA\x18\x00"s);
+  EXPECT_TRUE(caller.stays_quiet(800ms));
+  caller.send("\r");
+  ASSERT_TRUE(caller.wait_for("Ende der News ", 10s)) << caller.screen();
+  caller.send("\r");
+  EXPECT_EQ(host.wait_exit(10s), 0);
+  EXPECT_TRUE(board.log().ends_with(run_line("new", "-", "ended normally"))) << board.log();
+}
+
 TEST(DoorRun, Utf8CallerGetsTheScreenInUtf8) {
   DoorBoard board;
   board.write_door_sys("J\x81rgen");
