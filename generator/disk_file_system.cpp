@@ -1,6 +1,10 @@
 #include "generator/disk_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/descriptor.h"
 #include "common/dos_name.h"
@@ -19,6 +24,71 @@ namespace {
 
 constexpr mode_t kPermissionBits = 0777;
 constexpr mode_t kReadBits = 0444;
+// A new version of "News.Asc" that has a name is ".News.Asc." and six of
+// these, as mkstemp makes them.
+constexpr std::string_view kNameLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kNameTail = 6;
+
+std::string hidden_prefix(const std::string& target) { return "." + target + "."; }
+
+// Whether entry is a new version of target by its name (target's letter
+// case aside, since an older run may have found another spelling).
+bool is_hidden_version(std::string_view entry, const std::string& target) {
+  const std::size_t prefix = target.size() + 2;
+  if (entry.size() != prefix + kNameTail || entry[0] != '.' || entry[prefix - 1] != '.')
+    return false;
+  if (::strncasecmp(entry.data() + 1, target.c_str(), target.size()) != 0) return false;
+  return entry.substr(prefix).find_first_not_of(kNameLetters) == std::string_view::npos;
+}
+
+std::string random_tail() {
+  unsigned char bytes[kNameTail];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (errno != EINTR) {
+      // Names only need to differ; the clock and the process do for that.
+      const auto seed = static_cast<unsigned long>(::getpid()) * 2654435761UL ^
+                        static_cast<unsigned long>(::clock());
+      for (std::size_t i = got; i < sizeof bytes; ++i) bytes[i] = (seed >> (i * 5)) & 0xFF;
+      break;
+    }
+  }
+  std::string tail;
+  for (unsigned char byte : bytes) tail += kNameLetters[byte % kNameLetters.size()];
+  return tail;
+}
+
+// Whether fd is still the file that path names.
+bool names_file(const std::string& path, int fd) {
+  struct stat named, open;
+  return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// Every new version holds an exclusive lock for as long as its run lives,
+// so that a hidden version nobody holds was left by a run that died without
+// a word (SIGKILL, a power cut): those of target are removed.
+void remove_abandoned_versions(const std::string& target) {
+  DIR* folder = ::opendir(".");
+  if (folder == nullptr) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (!is_hidden_version(name, target)) continue;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        names_file(name, fd)) {
+      ::unlink(name.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(folder);
+}
 
 // The unfinished new files, where a signal handler can reach them: fixed
 // storage, a slot's path written before the slot counts as used.
@@ -95,7 +165,9 @@ class DiskInputFile final : public InputFile {
   std::uint64_t size_;
 };
 
-// Writes go straight to the file: the bulletin buffers them.
+// Writes go straight to the file: the bulletin buffers them. The file is
+// either unnamed until commit links it in (nothing of it outlives the run,
+// however the run ends) or written under a hidden name from the start.
 class DiskOutputFile final : public OutputFile {
  public:
   DiskOutputFile(Descriptor fd, std::string pending, int slot, std::string name)
@@ -108,15 +180,45 @@ class DiskOutputFile final : public OutputFile {
   int write(std::string_view bytes) override { return run_error(write_all(fd_.get(), bytes)); }
   int flush() override { return 0; }
   int commit() override {
+    if (committed_) return 0;
     if (::fsync(fd_.get()) != 0) return run_error(errno);
-    if (::rename(pending_.c_str(), name_.c_str()) != 0) return errno;
-    pending_.clear();
-    forget_pending(slot_);
+    if (pending_.empty()) {
+      if (int error = link_in()) return error;
+    } else {
+      if (::rename(pending_.c_str(), name_.c_str()) != 0) return errno;
+      pending_.clear();
+      forget_pending(slot_);
+    }
+    committed_ = true;
     return sync_folder();
   }
   int close() override { return fd_.close(); }
 
  private:
+  // An unnamed file gets a hidden name of its own, which then replaces the
+  // old file: a link cannot take the place of an existing name. A signal
+  // waits until both are done; only SIGKILL between the two can leave the
+  // hidden name, of a complete file that the next run removes.
+  int link_in() {
+    SignalsHeld held;
+    const std::string unnamed = "/proc/self/fd/" + std::to_string(fd_.get());
+    std::string hidden;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+      hidden = hidden_prefix(name_) + random_tail();
+      error = 0;
+      if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        error = errno;
+    }
+    if (error != 0) return run_error(error);
+    if (::rename(hidden.c_str(), name_.c_str()) != 0) {
+      error = errno;
+      ::unlink(hidden.c_str());
+      return error;
+    }
+    return 0;
+  }
+
   // Makes the rename itself last; a file system that cannot sync a folder
   // says EINVAL, which leaves nothing to do.
   static int sync_folder() {
@@ -128,10 +230,45 @@ class DiskOutputFile final : public OutputFile {
   }
 
   Descriptor fd_;
-  std::string pending_;  // empty once committed
+  std::string pending_;  // the hidden name until commit; empty for an unnamed file
   std::string name_;
   int slot_;
+  bool committed_ = false;
 };
+
+// A file in the current folder that has no name yet, locked as every new
+// version is; invalid where the file system or the system has no unnamed
+// files, or no way to link one in later.
+Descriptor create_unnamed(mode_t mode) {
+  const int fd = ::open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return Descriptor();
+  Descriptor file(fd);
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
+  if (::access(unnamed.c_str(), F_OK) != 0) return Descriptor();
+  if (::flock(fd, LOCK_EX) != 0) return Descriptor();
+  return file;
+}
+
+// A file under a hidden name beside target, locked, with its name in
+// pending and remembered for the signal handler in slot.
+int create_hidden(const std::string& target, std::string& pending, int& slot, Descriptor& file) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    pending = hidden_prefix(target) + "XXXXXX";
+    // A signal between creating the file and remembering it would leave it.
+    SignalsHeld held;
+    const int fd = ::mkostemp(pending.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    Descriptor created(fd);
+    // Another run may have taken it for abandoned before it was locked.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && names_file(pending, fd)) {
+      slot = remember_pending(pending);
+      file = std::move(created);
+      return 0;
+    }
+    if (names_file(pending, fd)) ::unlink(pending.c_str());
+  }
+  return EEXIST;
+}
 
 }  // namespace
 
@@ -164,23 +301,23 @@ Opened<OutputFile> DiskFileSystem::create(std::string_view name) {
   mode_t mode = replaces_file ? old.st_mode & kPermissionBits : new_file_mode();
   mode &= ~(kReadBits & ~readable_by_);
 
-  std::string pending = "." + target + ".XXXXXX";
-  int fd, slot = -1;
-  {
-    // A signal between creating the file and remembering it would leave it.
-    SignalsHeld held;
-    fd = ::mkostemp(pending.data(), O_CLOEXEC);
-    if (fd < 0) return {errno, nullptr};
-    slot = remember_pending(pending);
+  remove_abandoned_versions(target);
+  std::string pending;
+  int slot = -1;
+  Descriptor fd =
+      new_files_ == NewFiles::UnnamedWhereAvailable ? create_unnamed(mode & 0600) : Descriptor();
+  if (!fd.valid()) {
+    if (int error = create_hidden(target, pending, slot, fd)) return {error, nullptr};
   }
-  auto file = std::make_unique<DiskOutputFile>(Descriptor(fd), pending, slot, target);
+  const int raw_fd = fd.get();
+  auto file = std::make_unique<DiskOutputFile>(std::move(fd), pending, slot, target);
   // Another owner's file stays theirs where the system lets us say so, or
   // at least in their group, whose read bits it carries.
-  if (replaces_file && ::fchown(fd, old.st_uid, old.st_gid) != 0 &&
-      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+  if (replaces_file && ::fchown(raw_fd, old.st_uid, old.st_gid) != 0 &&
+      ::fchown(raw_fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
     // Neither was allowed: the bulletin is the running user's, as a new one.
   }
-  if (::fchmod(fd, mode) != 0) return {errno, nullptr};
+  if (::fchmod(raw_fd, mode) != 0) return {errno, nullptr};
   return {0, std::move(file)};
 }
 

@@ -11,19 +11,27 @@ namespace kx::news {
 // entry whatever the case of either (the exact spelling first). Only regular
 // files can be read; links are followed for reading.
 //
-// A created file is written under a hidden name beside the old one and takes
-// its place by rename at commit: the old file, or whatever a link under the
-// name leads to, is never written. The new file keeps the old one's
+// A created file takes the old one's place by rename at commit: the old file,
+// or whatever a link under the name leads to, is never written. Until then it
+// has no name where the system can link an unnamed file in (Linux's
+// O_TMPFILE), so that no way the run ends leaves any of it; elsewhere it has
+// a hidden name beside the old one (".News.Asc.XXXXXX"), which a later run
+// removes once no running one holds it. The new file keeps the old one's
 // permission bits and, where the system allows it, its owner; it is never
 // readable by more people than every file read so far (a news source only its
 // owner may read gives a bulletin only its owner may read).
 class DiskFileSystem final : public FileSystem {
  public:
+  enum class NewFiles { UnnamedWhereAvailable, Hidden };
+  explicit DiskFileSystem(NewFiles new_files = NewFiles::UnnamedWhereAvailable)
+      : new_files_(new_files) {}
+
   Opened<InputFile> open_for_reading(std::string_view name) override;
   Opened<OutputFile> create(std::string_view name) override;
   bool same_file(std::string_view a, std::string_view b) override;
 
  private:
+  NewFiles new_files_;
   // The read bits of every file opened for reading, and-ed together.
   unsigned readable_by_ = 0444;
 };

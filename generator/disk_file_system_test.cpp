@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -15,8 +17,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "generator/generator_run.h"
@@ -384,8 +388,29 @@ TEST_F(InScratchDirectory, ADirectoryInAnotherSpellingDoesNotHideTheNewsSource) 
   EXPECT_TRUE(get("News.Ans").ends_with("Press [ENTER] to continue\x01\r\n"));
 }
 
+// Whether the process has a file open that has no name (yet) in the current
+// folder: a bulletin being written.
+bool writes_unnamed_file(int pid) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (target.starts_with(fs::current_path().string() + "/#") && target.ends_with(" (deleted)"))
+      return true;
+  }
+  return false;
+}
+
+// The new versions of bulletins under a hidden name in the current folder.
+std::vector<std::string> hidden_versions() {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.path().filename().string().starts_with(".News."))
+      found.push_back(entry.path().filename());
+  return found;
+}
+
 // A run ended by a signal (a closed terminal, Ctrl-C, a kill) leaves the old
-// bulletins and no unfinished file.
+// bulletins and nothing of the new ones.
 TEST_F(InScratchDirectory, ASignalLeavesTheOldBulletinsAndNoUnfinishedFile) {
   put("news.txt", many_topics(3000));
   put("KX-News.CFG", "COLOR=ON\r\n");
@@ -394,10 +419,10 @@ TEST_F(InScratchDirectory, ASignalLeavesTheOldBulletinsAndNoUnfinishedFile) {
     put("News.Asc", "old asc");
     put("News.Ans", "old ans");
     kx::testing::ChildProcess run({KX_NEWS_BINARY});
-    // Wait for the unfinished ASCII bulletin to appear.
+    // Wait for the unfinished ASCII bulletin.
     bool begun = false;
     for (int i = 0; i < 20000 && !begun; ++i) {
-      begun = !others_than({"news.txt", "KX-News.CFG", "News.Asc", "News.Ans"}).empty();
+      begun = writes_unnamed_file(run.pid());
       if (!begun) ::usleep(500);
     }
     ASSERT_TRUE(begun);
@@ -409,6 +434,125 @@ TEST_F(InScratchDirectory, ASignalLeavesTheOldBulletinsAndNoUnfinishedFile) {
               std::vector<std::string>{})
         << signal_number;
   }
+}
+
+// SIGKILL, which nothing can catch, at any moment of a large run: nothing of
+// the run is left, and each bulletin is the old one or the new one, complete
+// (the ANSI one new only after the ASCII one). A complete bulletin can keep a
+// hidden name only when the kill falls between its link and its rename; the
+// next run removes it.
+TEST_F(InScratchDirectory, ASigkillAtAnyMomentLeavesNothingAndEachBulletinOldOrComplete) {
+  const std::string news = many_topics(1000);
+  const std::string configuration = "COLOR=ON\r\n";
+  const auto begin = std::chrono::steady_clock::now();
+  const Bulletins complete = bulletins_for(news, configuration);
+  const auto run_time = std::chrono::steady_clock::now() - begin;
+  put("news.txt", news);
+  put("KX-News.CFG", configuration);
+  std::mt19937 random(std::random_device{}());
+  int old_ones = 0, new_ones = 0;
+  for (int kill = 0; kill < 20; ++kill) {
+    put("News.Asc", "old asc");
+    put("News.Ans", "old ans");
+    kx::testing::ChildOptions options;
+    options.output_file = "/dev/null";
+    kx::testing::ChildProcess run({KX_NEWS_BINARY}, options);
+    const auto moment = std::chrono::duration_cast<std::chrono::microseconds>(
+        run_time * std::uniform_real_distribution<>(0, 1.2)(random));
+    std::this_thread::sleep_for(moment);
+    run.signal(SIGKILL);
+    run.wait_exit(std::chrono::seconds(20));
+    const std::string asc = get("News.Asc"), ans = get("News.Ans");
+    EXPECT_TRUE(asc == "old asc" || asc == complete.asc) << moment.count() << " us";
+    EXPECT_TRUE(ans == "old ans" || (ans == complete.ans && asc == complete.asc))
+        << moment.count() << " us";
+    (ans == "old ans" ? old_ones : new_ones)++;
+    for (const std::string& hidden : hidden_versions()) {
+      const std::string bytes = get(hidden);
+      EXPECT_TRUE(bytes == complete.asc || bytes == complete.ans) << hidden;
+    }
+    EXPECT_EQ(others_than({"news.txt", "KX-News.CFG", "News.Asc", "News.Ans"}), hidden_versions());
+  }
+  EXPECT_GT(old_ones, 0);
+  EXPECT_EQ(run_program("/dev/null").code, 0);
+  EXPECT_EQ(get("News.Ans"), complete.ans);
+  EXPECT_EQ(others_than({"news.txt", "KX-News.CFG", "News.Asc", "News.Ans"}),
+            std::vector<std::string>{});
+}
+
+// Where new versions have a hidden name from the start (a file system without
+// unnamed files): a run that was killed leaves its version, which the next
+// run removes, but never one that a running kx-news holds, nor a file that
+// only looks like one.
+TEST_F(InScratchDirectory, AHiddenVersionThatNoRunHoldsIsRemovedByTheNextRun) {
+  put("news.txt", kNews);
+  // A run killed while writing (in a child, so that its end is a SIGKILL).
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    DiskFileSystem files(DiskFileSystem::NewFiles::Hidden);
+    Opened<OutputFile> created = files.create("News.Asc");
+    if (created.error != 0 || created.file->write("half a bullet") != 0) ::_exit(1);
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(hidden_versions().size(), 1u);
+  put(".news.ans.Q1w2E3", "left by a run that found another spelling");
+  put(".News.Ans.held01", "being written");
+  put(".News.Asc.toolong7", "not ours");
+  put(".News.Asc.a-b_c.", "not ours");
+  // A running kx-news holds its version locked.
+  kx::testing::ChildProcess holder({"flock", ".News.Ans.held01", "-c", "echo held; sleep 30"});
+  ASSERT_TRUE(holder.wait_for_output("held", std::chrono::seconds(10)));
+
+  ASSERT_EQ(run_program("/dev/null").code, 0);
+  EXPECT_TRUE(get("News.Asc").starts_with("\x02\x0C\r\n"));
+  std::vector<std::string> left = hidden_versions();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".News.Ans.held01", ".News.Asc.a-b_c.",
+                                            ".News.Asc.toolong7"}));
+}
+
+// The same seam with hidden names, in this process: a version is there
+// under its hidden name while written, and no other run takes it for
+// abandoned; it is renamed at commit or removed when given up, also by a
+// signal.
+TEST_F(InScratchDirectory, HiddenVersionsAreHeldUntilCommittedOrGivenUp) {
+  DiskFileSystem first(DiskFileSystem::NewFiles::Hidden);
+  DiskFileSystem second(DiskFileSystem::NewFiles::Hidden);
+  {
+    Opened<OutputFile> asc = first.create("News.Asc");
+    ASSERT_EQ(asc.error, 0);
+    ASSERT_EQ(asc.file->write("new asc"), 0);
+    Opened<OutputFile> again = second.create("News.Asc");
+    ASSERT_EQ(again.error, 0);
+    EXPECT_EQ(hidden_versions().size(), 2u);
+    ASSERT_EQ(asc.file->commit(), 0);
+    EXPECT_EQ(get("News.Asc"), "new asc");
+    EXPECT_EQ(hidden_versions().size(), 1u);
+  }
+  EXPECT_EQ(hidden_versions(), std::vector<std::string>{});
+
+  const pid_t signalled = ::fork();
+  ASSERT_GE(signalled, 0);
+  if (signalled == 0) {
+    remove_unfinished_files_on_signals();
+    DiskFileSystem files(DiskFileSystem::NewFiles::Hidden);
+    Opened<OutputFile> created = files.create("News.Ans");
+    if (created.error != 0) ::_exit(1);
+    ::pause();
+    ::_exit(2);
+  }
+  for (int i = 0; i < 10000 && hidden_versions().empty(); ++i) ::usleep(500);
+  ASSERT_EQ(hidden_versions().size(), 1u);
+  ::kill(signalled, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(signalled, &status, 0), signalled);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(hidden_versions(), std::vector<std::string>{});
+  EXPECT_EQ(get("News.Asc"), "new asc");
 }
 
 TEST_F(InScratchDirectory, ADirectoryInPlaceOfTheAnsiBulletin) {

@@ -58,6 +58,8 @@ class ChildProcess {
 
   // Sends a signal to the child while it runs.
   void signal(int signal_number);
+  // Its process id while it runs (for a look into /proc), or -1.
+  int pid() const { return pid_; }
 
   const std::string& output() const { return output_; }
   const std::string& errors() const { return errors_; }
