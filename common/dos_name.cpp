@@ -4,11 +4,11 @@
 
 #include <memory>
 
+#include "common/ascii_case.h"
+
 namespace kx {
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
@@ -35,14 +35,6 @@ bool ranks_before(const DosEntry& candidate, const DosEntry& best) {
 }
 
 }  // namespace
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::optional<DosEntry> find_dos_entry(std::string_view folder, std::string_view name,
                                        DosMatch match) {

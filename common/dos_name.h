@@ -21,10 +21,6 @@ enum class DosMatch {
   RegularFile,  // only regular files (links followed) match at all
 };
 
-// True when a and b differ at most in ASCII letter case, as DOS compares
-// names.
-bool equal_ignoring_case(std::string_view a, std::string_view b);
-
 // The entry of folder ("" is the current folder; otherwise it ends in '/')
 // whose name equals name but for ASCII letter case. Among several: the exact
 // spelling, then a regular file, then the first in byte order, so that the

@@ -27,8 +27,7 @@ TEST(SplitLines, EachKindOfLineEnd) {
       // LF CR is two line ends, the second opening an empty line.
       {"eins\n\rzwei", {"eins", "\rzwei"}, {"eins", "", "zwei"}},
       {"a\r\r\nb", {"a\r\r", "b"}, {"a", "", "b"}},
-      {std::string_view("a\0b\n", 4), {std::string_view("a\0b", 3)},
-       {std::string_view("a\0b", 3)}},
+      {std::string_view("a\0b\n", 4), {std::string_view("a\0b", 3)}, {std::string_view("a\0b", 3)}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(split_lines(c.text), c.lf) << c.text;

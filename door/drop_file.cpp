@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "common/text_lines.h"
 #include "door/drop_file_date.h"
 #include "module_host/module_records.h"
@@ -12,14 +13,6 @@ namespace kx::door {
 namespace {
 
 constexpr char kEndOfFile = '\x1A';
-
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_upper(c);
-  return out;
-}
 
 std::string_view base_name(std::string_view path) {
   const auto slash = path.find_last_of('/');
@@ -117,7 +110,7 @@ Result<DropFileCaller> read_door_sys(const Lines& lines, DropFileRequest request
   if (!minutes) return Failure{minutes.error()};
   caller.minutes_left = minutes.value();
   if (!lines.has(20)) return lines.missing(20, "graphics");
-  const std::string graphics = upper(lines.text(20));
+  const std::string graphics = ascii_uppercase(lines.text(20));
   if (graphics == "GR" || graphics == "RIP") {
     caller.ansi = true;
   } else if (graphics == "NG" || graphics == "7E") {
@@ -201,7 +194,7 @@ Result<DropFileCaller> read_dorinfo(const Lines& lines) {
 }  // namespace
 
 std::optional<DropFileKind> drop_file_kind_of(std::string_view path) {
-  const std::string name = upper(base_name(path));
+  const std::string name = ascii_uppercase(base_name(path));
   if (name == "DOOR.SYS") return DropFileKind::DoorSys;
   if (name == "DOOR32.SYS") return DropFileKind::Door32Sys;
   if (name.size() == 12 && name.starts_with("DORINFO") && name.ends_with(".DEF")) {
@@ -212,7 +205,7 @@ std::optional<DropFileKind> drop_file_kind_of(std::string_view path) {
 }
 
 std::optional<DropFileKind> drop_file_kind_named(std::string_view word) {
-  const std::string name = upper(word);
+  const std::string name = ascii_uppercase(word);
   if (name == "DOOR" || name == "DOOR.SYS") return DropFileKind::DoorSys;
   if (name == "DOOR32" || name == "DOOR32.SYS") return DropFileKind::Door32Sys;
   if (name == "DORINFO") return DropFileKind::DorInfo;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "pex/dos_stamp.h"
 
 namespace kx::door {
@@ -10,8 +11,6 @@ namespace kx::door {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The runs of digits in text and what separates them; false when anything
 // but digits and the given separators is there.

@@ -1,6 +1,6 @@
 #include "door/login_record.h"
 
-#include "common/dos_name.h"
+#include "common/ascii_case.h"
 #include "common/text_lines.h"
 
 namespace kx::door {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/ascii_case.h"
 #include "common/descriptor.h"
 #include "common/dos_name.h"
 #include "module_host/find_record.h"
@@ -92,13 +93,13 @@ int HostSession::show_display_file(const std::string& path) {
     return display_failed(path, "not a regular file");
   screen_.start_display();
   if (new_topics_) {
-    std::string extension = path.substr(path.size() - std::min<std::size_t>(path.size(), 4));
-    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string_view extension =
+        std::string_view(path).substr(path.size() - std::min<std::size_t>(path.size(), 4));
     using Outcome = topics::NewTopicsShown::Outcome;
-    const topics::NewTopicsShown shown =
-        topics::show_new_topics(screen_, file.get(), info.st_mtime, extension == ".ans",
-                                *new_topics_, conduct_.asked && conduct_.answer,
-                                [this](std::string_view line) { return log_.append(0, line); });
+    const topics::NewTopicsShown shown = topics::show_new_topics(
+        screen_, file.get(), info.st_mtime, equal_ignoring_case(extension, ".ans"), *new_topics_,
+        conduct_.asked && conduct_.answer,
+        [this](std::string_view line) { return log_.append(0, line); });
     lost_log_lines_ += shown.lost_log_lines;
     switch (shown.outcome) {
       case Outcome::ShowWhole:

@@ -1,14 +1,12 @@
 #include "plugin/news_screen.h"
 
-#include <algorithm>
 #include <string>
 
+#include "common/ascii_case.h"
 #include "plugin/title_screen.h"
 
 namespace kx::nd {
 namespace {
-
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void show_bulletin(Host& host, std::string_view base_name) {
   // Whether the host could show it or not, the run ends normally.
@@ -30,8 +28,7 @@ void show_news_screen(Host& host, std::int16_t verdict, std::string_view questio
     return;
   }
 
-  std::string mode(question_mode);
-  std::transform(mode.begin(), mode.end(), mode.begin(), ascii_upper);
+  const std::string mode = ascii_uppercase(question_mode);
   host.print("\x0C");
   if (mode != "ASK") {
     host.exit();
