@@ -1,9 +1,9 @@
 #include "door/drop_file.h"
 
-#include <charconv>
 #include <vector>
 
 #include "common/ascii_case.h"
+#include "common/number_text.h"
 #include "common/text_lines.h"
 #include "door/drop_file_date.h"
 #include "module_host/module_records.h"
@@ -22,16 +22,6 @@ std::string_view base_name(std::string_view path) {
 // The file's lines; Ctrl-Z ends the file.
 std::vector<std::string_view> split_drop_lines(std::string_view bytes) {
   return split_lines(bytes.substr(0, bytes.find(kEndOfFile)), LineEnds::CrOrLf);
-}
-
-std::optional<unsigned long> unsigned_number(std::string_view digits, unsigned long max) {
-  unsigned long value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-      value > max) {
-    return std::nullopt;
-  }
-  return value;
 }
 
 // The lines of one drop file, with the messages that name a line.
@@ -56,7 +46,7 @@ class Lines {
 
   Result<unsigned long> number(std::size_t line, std::string_view what, unsigned long max) const {
     if (!has(line)) return missing(line, what);
-    const auto value = unsigned_number(text(line), max);
+    const auto value = parse_number_up_to(text(line), max);
     if (!value) return wrong(line, what, "is not a number from 0 to " + std::to_string(max));
     return *value;
   }
@@ -68,7 +58,7 @@ class Lines {
     if (!has(line)) return missing(line, kWhat);
     std::string_view digits = text(line);
     const bool negative = digits.starts_with('-');
-    const auto value = unsigned_number(negative ? digits.substr(1) : digits, kMost);
+    const auto value = parse_number_up_to(negative ? digits.substr(1) : digits, kMost);
     if (!value) return wrong(line, kWhat, "is not a number");
     if (negative || *value == 0) return std::optional<int>();
     return std::optional<int>(static_cast<int>(*value));
@@ -143,7 +133,7 @@ Result<DropFileCaller> read_door32_sys(const Lines& lines, DropFileRequest reque
   DropFileCaller caller;
   // Lines 1 and 2 only ever choose the line: anything but telnet with a
   // handle means standard I/O.
-  if (const auto handle = unsigned_number(lines.text(2), 1'000'000);
+  if (const auto handle = parse_number_up_to(lines.text(2), 1'000'000);
       lines.text(1) == "2" && handle) {
     caller.telnet_handle = static_cast<int>(*handle);
   }

@@ -1,9 +1,9 @@
 #include "topics/topic_ledger.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 
+#include "common/number_text.h"
 #include "common/shared_file.h"
 #include "common/text_lines.h"
 
@@ -12,13 +12,6 @@ namespace kx::topics {
 namespace {
 
 constexpr std::uint64_t kFnvPrime = 1099511628211u;
-
-template <typename Number>
-bool parse_number(std::string_view text, Number& value, int base = 10) {
-  if (text.empty()) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  return error == std::errc() && end == text.data() + text.size();
-}
 
 // Splits off the next word of line, separated by one blank.
 std::string_view next_word(std::string_view& line) {
@@ -42,16 +35,15 @@ TopicLedger TopicLedger::parse(std::string_view text, std::vector<std::size_t>& 
     ++number;
     if (line.empty()) continue;
     const std::string_view digest_text = next_word(line);
-    TopicDigest digest = 0;
-    TopicSighting sighting;
-    if (digest_text.size() != 16 || !parse_number(digest_text, digest, 16) ||
-        !parse_number(next_word(line), sighting.first_seen) ||
-        !parse_number(next_word(line), sighting.last_seen) || !line.empty() ||
-        sighting.last_seen < sighting.first_seen) {
+    const auto digest = parse_number<TopicDigest>(digest_text, 16);
+    const auto first_seen = parse_number<std::time_t>(next_word(line));
+    const auto last_seen = parse_number<std::time_t>(next_word(line));
+    if (digest_text.size() != 16 || !digest || !first_seen || !last_seen || !line.empty() ||
+        *last_seen < *first_seen) {
       damaged.push_back(number);
       continue;
     }
-    ledger.entries_[digest] = sighting;
+    ledger.entries_[*digest] = {*first_seen, *last_seen};
   }
   return ledger;
 }
