@@ -76,23 +76,35 @@ class Lines {
     return std::string(trim_blanks(name.substr(0, host::kMaxUserNameLength)));
   }
 
+  // A name that the line may also leave empty: nothing then.
+  Result<std::optional<std::string>> optional_name(std::size_t line, std::string_view what) const {
+    if (!has(line)) return missing(line, what);
+    if (text(line).empty()) return std::optional<std::string>();
+    auto found = name(line, what);
+    if (!found) return Failure{found.error()};
+    return std::optional<std::string>(std::move(found.value()));
+  }
+
+  // The caller's name, or, when the sysop asked for it, the alias of
+  // alias_line where that line holds one.
+  Result<std::string> caller_name(std::size_t name_line, std::string_view what, bool alias,
+                                  std::size_t alias_line) const {
+    auto found = name(name_line, what);
+    if (!found || !alias) return found;
+    auto alias_name = optional_name(alias_line, "alias");
+    if (!alias_name) return Failure{alias_name.error()};
+    return alias_name.value().value_or(found.value());
+  }
+
  private:
   std::vector<std::string_view> lines_;
 };
 
 Result<DropFileCaller> read_door_sys(const Lines& lines, DropFileRequest request) {
   DropFileCaller caller;
-  auto name = lines.name(10, "caller name");
+  auto name = lines.caller_name(10, "caller name", request.alias, 36);
   if (!name) return Failure{name.error()};
   caller.name = name.value();
-  if (request.alias) {
-    if (!lines.has(36)) return lines.missing(36, "alias");
-    if (!lines.text(36).empty()) {
-      auto alias = lines.name(36, "alias");
-      if (!alias) return Failure{alias.error()};
-      caller.name = alias.value();
-    }
-  }
   auto calls = lines.number(16, "times on", UINT32_MAX);
   if (!calls) return Failure{calls.error()};
   caller.call_count = static_cast<std::uint32_t>(calls.value());
@@ -137,17 +149,9 @@ Result<DropFileCaller> read_door32_sys(const Lines& lines, DropFileRequest reque
       lines.text(1) == "2" && handle) {
     caller.telnet_handle = static_cast<int>(*handle);
   }
-  auto name = lines.name(6, "real name");
+  auto name = lines.caller_name(6, "real name", request.alias, 7);
   if (!name) return Failure{name.error()};
   caller.name = name.value();
-  if (request.alias) {
-    if (!lines.has(7)) return lines.missing(7, "alias");
-    if (!lines.text(7).empty()) {
-      auto alias = lines.name(7, "alias");
-      if (!alias) return Failure{alias.error()};
-      caller.name = alias.value();
-    }
-  }
   auto minutes = lines.minutes(9);
   if (!minutes) return Failure{minutes.error()};
   caller.minutes_left = minutes.value();
@@ -163,11 +167,10 @@ Result<DropFileCaller> read_dorinfo(const Lines& lines) {
   auto first = lines.name(7, "caller first name");
   if (!first) return Failure{first.error()};
   caller.name = first.value();
-  if (!lines.has(8)) return lines.missing(8, "caller last name");
-  if (!lines.text(8).empty()) {
-    auto last = lines.name(8, "caller last name");
-    if (!last) return Failure{last.error()};
-    const std::string full = caller.name + " " + last.value();
+  auto last = lines.optional_name(8, "caller last name");
+  if (!last) return Failure{last.error()};
+  if (last.value()) {
+    const std::string full = caller.name + " " + *last.value();
     caller.name =
         std::string(trim_blanks(std::string_view(full).substr(0, host::kMaxUserNameLength)));
   }
