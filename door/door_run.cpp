@@ -12,6 +12,7 @@
 
 #include "common/descriptor.h"
 #include "common/dos_name.h"
+#include "common/text_lines.h"
 #include "door/descriptor_line.h"
 #include "door/hangup_signals.h"
 #include "door/line_mode.h"
@@ -80,10 +81,9 @@ std::string verdict_of(const host::SessionConduct& conduct) {
   return "not new";
 }
 
-void log_lines(host::HostLog& log, const std::string& text, bool& lost) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && !log.append(0, line)) lost = true;
+void log_lines(host::HostLog& log, const std::string& text) {
+  for (const std::string_view line : split_lines(text)) {
+    if (!line.empty()) log.append(0, line);
   }
 }
 
@@ -151,29 +151,27 @@ int serve_door_call(const DoorCall& call, const host::RunSettings& run, DoorTerm
   host::FixedUserSource users(call.profile);
   host::SessionConduct conduct;
   int status = host::run_host(run, users, terminal, errors, &conduct);
-  bool lost = false;
-  log_lines(log, errors.str(), lost);
+  log_lines(log, errors.str());
 
   const bool started = status != host::kExitNotStarted;
   const std::string answer = conduct.asked ? (conduct.answer ? "J" : "N") : "-";
-  if (!log.append(0, "pex-host: door run: caller \"" + call.profile.name + "\", verdict " +
-                         (started ? verdict_of(conduct) : "not started") + ", answer " + answer +
-                         ", " + terminal.end_text())) {
-    lost = true;
-  }
+  log.append(0, "pex-host: door run: caller \"" + call.profile.name + "\", verdict " +
+                    (started ? verdict_of(conduct) : "not started") + ", answer " + answer + ", " +
+                    terminal.end_text());
   // A caller who left before the end keeps the old entry: the news stays new.
   if (call.keeps_record && status == host::kExitRan && terminal.end() == LineEnd::Open) {
     const std::string& path = call.settings.logins_path;
     auto stored = store_login(path, call.profile.name, call.started);
     if (!stored) {
-      if (!log.append(0, "pex-host: " + stored.error())) lost = true;
+      log.append(0, "pex-host: " + stored.error());
       status = host::kExitModuleFailed;
     } else if (stored.value() > 0) {
       log.append(0, "pex-host: login record " + path + ": " + std::to_string(stored.value()) +
                         " damaged line(s) left out of the new copy");
     }
   }
-  if (lost && status == host::kExitRan) status = host::kExitModuleFailed;
+  // Every line of the call, from the drop file on, counts.
+  if (log.lost_lines() > 0 && status == host::kExitRan) status = host::kExitModuleFailed;
   return status;
 }
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 
 #include "door/testing/door_board.h"
 #include "door/testing/scripted_line.h"
+#include "testing/files.h"
 
 namespace kx::door {
 namespace {
@@ -109,6 +111,28 @@ TEST(DoorRunOnItsClock, ARecordThatCannotBeWrittenIsLoggedAndFailsTheRun) {
   EXPECT_EQ(serve(settings, line), 1);
   EXPECT_NE(board.log().find("ended normally"), std::string::npos) << board.log();
   EXPECT_NE(board.log().find("is no regular file"), std::string::npos) << board.log();
+}
+
+TEST(DoorRunOnItsClock, ALineTheLogLostBeforeTheCallFailsTheRun) {
+  DoorBoard board;
+  board.write_door_sys("Erika Mustermann");
+  board.write_logins("damaged\n");
+  // The log's folder appears only once the call is prepared: the line on
+  // the damaged record is lost, every later one kept.
+  DoorSettings settings = door_on(board);
+  const std::string folder = board.sys() + "logs/";
+  settings.run.log_path = folder + "pex-host.log";
+  host::HostLog log(settings.run.log_path);
+  auto call = prepare_door_call(settings, std::time(nullptr), log);
+  ASSERT_TRUE(call) << call.error();
+  EXPECT_EQ(log.lost_lines(), 1);
+  std::filesystem::create_directory(folder);
+  ScriptedLine line;
+  line.arrive(1s, "\r\r");
+  DoorTerminal terminal(line, line, door_line_settings(call.value(), line, false, nullptr));
+  EXPECT_EQ(serve_door_call(call.value(), door_run_settings(call.value(), 0), terminal, log), 1);
+  const std::string logged = kx::testing::read_file(settings.run.log_path);
+  EXPECT_NE(logged.find("ended normally"), std::string::npos) << logged;
 }
 
 }  // namespace

@@ -26,7 +26,12 @@ std::string format_log_line(std::time_t when, int level, std::string_view messag
 }
 
 bool HostLog::append(int level, std::string_view message) {
-  const std::string line = format_log_line(std::time(nullptr), level, message);
+  if (write_line(format_log_line(std::time(nullptr), level, message))) return true;
+  ++lost_lines_;
+  return false;
+}
+
+bool HostLog::write_line(const std::string& line) {
   // Without O_NONBLOCK a FIFO that nobody reads would hold the host here.
   const int fd =
       ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);

@@ -16,16 +16,22 @@ class HostLog {
  public:
   explicit HostLog(std::string path) : path_(std::move(path)) {}
 
-  // Appends one line stamped with the current time; false, with the reason
-  // kept in last_error(), when the file could not take it. Only a regular
-  // file is a log: a FIFO, a device or a folder is refused at once.
+  // Appends one line stamped with the current time; false when the file
+  // could not take it, which counts the line as lost and keeps the reason in
+  // last_error(). Only a regular file is a log: a FIFO, a device or a folder
+  // is refused at once.
   bool append(int level, std::string_view message);
 
   const std::string& path() const { return path_; }
+  // The lines lost so far: whoever ends the run tells of them once.
+  int lost_lines() const { return lost_lines_; }
   const std::string& last_error() const { return last_error_; }
 
  private:
+  bool write_line(const std::string& line);
+
   std::string path_;
+  int lost_lines_ = 0;
   std::string last_error_;
 };
 

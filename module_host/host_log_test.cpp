@@ -30,6 +30,7 @@ TEST(HostLog, AppendsLinesAndSaysWhenItCannot) {
   HostLog log(folder.folder() + "pex-host.log");
   ASSERT_TRUE(log.append(0, "first"));
   ASSERT_TRUE(log.append(0, "second"));
+  EXPECT_EQ(log.lost_lines(), 0);
   const std::string text = kx::testing::read_file(folder.path() / "pex-host.log");
   EXPECT_TRUE(std::regex_match(text, std::regex("[0-9-]{10} [0-9:]{8} \\[0\\] first\n"
                                                 "[0-9-]{10} [0-9:]{8} \\[0\\] second\n")))
@@ -43,6 +44,8 @@ TEST(HostLog, AppendsLinesAndSaysWhenItCannot) {
   HostLog full_device("/dev/full");
   EXPECT_FALSE(full_device.append(0, "lost"));
   EXPECT_EQ(full_device.last_error(), "not a regular file");
+  EXPECT_FALSE(full_device.append(0, "lost"));
+  EXPECT_EQ(full_device.lost_lines(), 2);
 }
 
 TEST(HostLog, AFifoIsRefusedAtOnceWithOrWithoutAReader) {

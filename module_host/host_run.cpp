@@ -102,6 +102,9 @@ int run_host(const RunSettings& settings, const UserSource& users, screen::Calle
     errors << "pex-host: module " << settings.module << " called the host "
            << session.calls_after_exit() << " time(s) after exit; the calls were ignored\n";
   }
+  // The lines of the session that the log lost; the one below tells of
+  // itself.
+  const int lost_lines = log.lost_lines();
   // The caller saw nothing, or not what the module showed: no success.
   auto failed = [&](const std::string& message) {
     errors << "pex-host: " << message << '\n';
@@ -116,10 +119,9 @@ int run_host(const RunSettings& settings, const UserSource& users, screen::Calle
       failed("this line could not be written to the log " + log.path() + ": " + log.last_error());
     }
   }
-  if (session.lost_log_lines() > 0) {
-    errors << "pex-host: " << session.lost_log_lines()
-           << " line(s) could not be written to the log " << session.log_path() << ": "
-           << session.log_error() << '\n';
+  if (lost_lines > 0) {
+    errors << "pex-host: " << lost_lines << " line(s) could not be written to the log "
+           << log.path() << ": " << log.last_error() << '\n';
     status = kExitModuleFailed;
   }
   return status;

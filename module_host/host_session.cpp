@@ -66,7 +66,7 @@ void HostSession::read_ini_value(std::string_view path, std::string_view key, ch
 void HostSession::log(int level, std::string_view message) {
   if (!accepting()) return;
   ++conduct_.log_lines;
-  if (!log_.append(level, message)) ++lost_log_lines_;
+  log_.append(level, message);
 }
 
 int HostSession::show_file(std::string_view name) {
@@ -98,9 +98,7 @@ int HostSession::show_display_file(const std::string& path) {
     using Outcome = topics::NewTopicsShown::Outcome;
     const topics::NewTopicsShown shown = topics::show_new_topics(
         screen_, file.get(), info.st_mtime, equal_ignoring_case(extension, ".ans"), *new_topics_,
-        conduct_.asked && conduct_.answer,
-        [this](std::string_view line) { return log_.append(0, line); });
-    lost_log_lines_ += shown.lost_log_lines;
+        conduct_.asked && conduct_.answer, [this](std::string_view line) { log_.append(0, line); });
     switch (shown.outcome) {
       case Outcome::ShowWhole:
         break;
@@ -125,7 +123,7 @@ int HostSession::show_whole(int fd, const std::string& path) {
 int HostSession::display_failed(const std::string& path, std::string_view reason) {
   ++display_failures_;
   display_error_ = "display file " + path + " could not be read: " + std::string(reason);
-  if (!log_.append(0, "pex-host: " + display_error_)) ++lost_log_lines_;
+  log_.append(0, "pex-host: " + display_error_);
   return kNotShown;
 }
 

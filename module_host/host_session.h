@@ -62,10 +62,6 @@ class HostSession {
   bool ended() const { return ended_; }
   const SessionConduct& conduct() const { return conduct_; }
   int calls_after_exit() const { return calls_after_exit_; }
-  // Lines the log could not take, and why the last one failed.
-  int lost_log_lines() const { return lost_log_lines_; }
-  const std::string& log_error() const { return log_.last_error(); }
-  const std::string& log_path() const { return log_.path(); }
   // Display files that could not be shown, and why the last one was not.
   int display_failures() const { return display_failures_; }
   const std::string& display_error() const { return display_error_; }
@@ -86,7 +82,6 @@ class HostSession {
   bool ended_ = false;
   SessionConduct conduct_;
   int calls_after_exit_ = 0;
-  int lost_log_lines_ = 0;
   int display_failures_ = 0;
   std::string display_error_;
 };

@@ -189,15 +189,15 @@ TEST(HostSessionLog, AppendsToTheLogAndCountsLostLines) {
   EXPECT_NE(kx::testing::read_file(fixture.parent.path() / "pex-host.log")
                 .find("[0] KX-ND : Unable to find file News.a??. Program abortet.\n"),
             std::string::npos);
-  EXPECT_EQ(fixture.session.lost_log_lines(), 0);
+  EXPECT_EQ(fixture.log.lost_lines(), 0);
 
   ScriptedTerminal terminal;
   CallerScreen screen(terminal, true);
   HostLog broken("/dev/full");
   HostSession session(screen, broken, "./", false);
   session.log(0, "lost");
-  EXPECT_EQ(session.lost_log_lines(), 1);
-  EXPECT_FALSE(session.log_error().empty());
+  EXPECT_EQ(broken.lost_lines(), 1);
+  EXPECT_FALSE(broken.last_error().empty());
 }
 
 TEST(HostSessionExit, IgnoresEveryCallAfterExit) {

@@ -21,7 +21,7 @@ std::string left_out_notice(std::size_t left_out, bool ansi) {
 
 NewTopicsShown show_new_topics(screen::CallerScreen& screen, int fd, std::time_t written, bool ansi,
                                const NewTopicsOnly& settings, bool said_yes,
-                               const std::function<bool(std::string_view)>& log) {
+                               const std::function<void(std::string_view)>& log) {
   using Outcome = NewTopicsShown::Outcome;
   NewTopicsShown result;
   // First the topics' digests, then the choice, then the file again.
@@ -52,7 +52,7 @@ NewTopicsShown show_new_topics(screen::CallerScreen& screen, int fd, std::time_t
   }
   if (!choice) {
     // A ledger that cannot be kept never keeps the news from the caller.
-    if (!log("pex-host: " + choice.error() + "; every topic is shown")) ++result.lost_log_lines;
+    log("pex-host: " + choice.error() + "; every topic is shown");
     return result;
   }
   if (choice.value().left_out == 0 || said_yes) return result;

@@ -37,17 +37,15 @@ struct NewTopicsShown {
   };
   Outcome outcome = Outcome::ShowWhole;
   int error = 0;
-  // Lines the log could not take.
-  int lost_log_lines = 0;
 };
 
 // Reads the display file at fd (borrowed, last written at written) for its
 // topics, notes them in the ledger, and shows the file on screen with only
 // the new ones. said_yes: the caller asked to see the news anyway, so every
 // topic shows (the ledger still notes them). ansi: the notice is coloured.
-// Lines for the sysop go to log, which returns false when it lost one.
+// Lines for the sysop go to log.
 NewTopicsShown show_new_topics(screen::CallerScreen& screen, int fd, std::time_t written, bool ansi,
                                const NewTopicsOnly& settings, bool said_yes,
-                               const std::function<bool(std::string_view)>& log);
+                               const std::function<void(std::string_view)>& log);
 
 }  // namespace kx::topics
