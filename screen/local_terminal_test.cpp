@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -69,12 +70,21 @@ TEST(LocalTerminal, WaitsForKeysOnNonBlockingInput) {
 }
 
 TEST(LocalTerminal, ScreenThatWentAwayEndsTheOutputQuietly) {
-  std::signal(SIGPIPE, SIG_IGN);
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
   Pipe keys, screen;
+  keys.put("J\n");
   screen.close_read();
   LocalTerminal terminal(keys.read_end(), screen.write_end(), nullptr);
+  EXPECT_FALSE(terminal.caller_gone());
   terminal.write("nobody sees this");
+  EXPECT_EQ(terminal.write_error(), EPIPE);
+  EXPECT_TRUE(terminal.caller_gone());
+  // The first failed write is the one told of; a caller who cannot see
+  // answers nothing, whatever keys wait.
   terminal.write("nor this");
+  EXPECT_EQ(terminal.write_error(), EPIPE);
+  EXPECT_EQ(terminal.read_key(), std::nullopt);
+  std::signal(SIGPIPE, previous);
 }
 
 }  // namespace
