@@ -197,15 +197,10 @@ int run_door(const DoorSettings& settings) {
       telnet = true;
     }
   }
-  std::optional<screen::Cp437ToUtf8> converter;
-  if (settings.utf8) {
-    auto table = screen::Cp437ToUtf8::create();
-    if (table) {
-      converter = std::move(table.value());
-    } else {
-      log.append(0, "pex-host: " + table.error() + "; sending code page 437 as it is");
-    }
-  }
+  const auto converter =
+      screen::converter_for_caller(settings.utf8, [&log](const std::string& why) {
+        log.append(0, "pex-host: " + why + "; sending code page 437 as it is");
+      });
   const host::RunSettings run = door_run_settings(call.value(), terminal_rows(output_fd));
 
   SteadyLineClock clock;

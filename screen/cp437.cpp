@@ -108,6 +108,17 @@ std::size_t Cp437ToUtf8::convert_to(std::string_view cp437, char* out) const {
       [&](auto blocks) { return convert_in_blocks<decltype(blocks)>(cp437, out, table_); });
 }
 
+std::optional<Cp437ToUtf8> converter_for_caller(
+    bool utf8, const std::function<void(const std::string& why)>& cannot) {
+  if (!utf8) return std::nullopt;
+  auto table = Cp437ToUtf8::create();
+  if (!table) {
+    cannot(table.error());
+    return std::nullopt;
+  }
+  return std::move(table.value());
+}
+
 Result<std::string> utf8_to_cp437(std::string_view utf8) {
   auto converter = open_converter("CP437", "UTF-8");
   if (!converter) return Failure{converter.error()};

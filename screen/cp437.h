@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,12 @@ class Cp437ToUtf8 {
   Cp437ToUtf8() = default;
   std::array<Utf8Char, 256> table_;
 };
+
+// What a caller needs whose terminal is UTF-8 (utf8): the table; nothing for
+// any other caller. Where iconv cannot make the table, nothing either, and
+// cannot(why) says so: the caller then gets code page 437 as it is.
+std::optional<Cp437ToUtf8> converter_for_caller(
+    bool utf8, const std::function<void(const std::string& why)>& cannot);
 
 // A UTF-8 text (a name typed by the sysop) in CP437; fails when a character
 // has no CP437 byte.

@@ -19,6 +19,16 @@ TEST(Cp437ToUtf8, ShowsLineDrawingAndUmlautsAndKeepsControlBytes) {
   EXPECT_EQ(convert.convert("\x1B[1;37mText\r\n\x01"), "\x1B[1;37mText\r\n\x01");
 }
 
+TEST(Cp437ToUtf8, OnlyAUtf8CallerGetsATable) {
+  int cannot = 0;
+  const auto count = [&cannot](const std::string&) { ++cannot; };
+  EXPECT_FALSE(converter_for_caller(false, count));
+  const auto table = converter_for_caller(true, count);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->convert("\xC4"), "\xE2\x94\x80");
+  EXPECT_EQ(cannot, 0);
+}
+
 class Cp437ToUtf8Texts : public kx::testing::OnEveryVectorPath {};
 KX_ON_EVERY_VECTOR_PATH(Cp437ToUtf8Texts);
 
