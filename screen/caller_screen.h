@@ -1,11 +1,13 @@
 // What the caller sees: the host's text conventions and display files turned
-// into terminal output, and the host's waits and questions.
+// into terminal output, paged as the cursor fills the screen (page_cursor.h),
+// and the host's waits and questions, answered by keys (caller_keys.h).
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "screen/caller_terminal.h"
+#include "screen/page_cursor.h"
 
 namespace kx::screen {
 
@@ -54,29 +56,15 @@ class CallerScreen {
  private:
   // Text for the caller; remembers whether it left a line open.
   void emit(std::string_view text);
-  // Follows the cursor through a byte sent; true when it just filled the
-  // last row of a page.
-  bool track(char c);
-  // Tracks the bytes of text as track does, up to the byte that fills the
-  // page (page_full_ is then set); returns how many were tracked.
-  std::size_t track_run(std::string_view text);
-  void new_page();
   void wait_at_display_pause();
   // The page prompt: false when the caller stops the display or has gone.
   bool ask_to_go_on();
 
   CallerTerminal& terminal_;
   bool colour_;
-  int page_length_;
-  // Rows filled since the page began, the cursor's column, and whether the
-  // page is full and waits to be confirmed before anything more shows.
-  int rows_ = 0;
-  int column_ = 0;
-  bool page_full_ = false;
+  PageCursor cursor_;
   // The caller chose to see the rest of this display file without pauses.
   bool nonstop_ = false;
-  // Inside an escape sequence: 1 after ESC, 2 inside "ESC [".
-  int escape_ = 0;
   bool offer_whole_ = false;
   bool whole_wanted_ = false;
   bool colour_changed_ = false;

@@ -206,7 +206,7 @@ struct Shown {
 class LiteralScreen {
  public:
   LiteralScreen(int page_length, std::string keys, bool hangs_up)
-      : page_length_(page_length), keys_(std::move(keys)), hangs_up_(hangs_up) {}
+      : cursor_(page_length), keys_(std::move(keys)), hangs_up_(hangs_up) {}
 
   Shown show(const std::vector<std::string>& pieces) {
     Shown shown;
@@ -227,34 +227,6 @@ class LiteralScreen {
     return keys_[next_key_++];
   }
   bool gone() const { return hangs_up_ && next_key_ == keys_.size(); }
-
-  bool track(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (escape_ == 1) {
-      escape_ = c == '[' ? 2 : 0;
-      return false;
-    }
-    if (escape_ == 2) {
-      if (byte >= 0x40 && byte <= 0x7E) escape_ = 0;
-      return false;
-    }
-    bool new_row = false;
-    if (c == '\x1B') {
-      escape_ = 1;
-    } else if (c == '\n') {
-      new_row = true;
-    } else if (c == '\r') {
-      column_ = 0;
-    } else if (c == '\b') {
-      column_ = column_ > 0 ? column_ - 1 : 0;
-    } else if (byte >= 0x20 && byte != 0x7F && ++column_ > 80) {
-      new_row = true;
-    }
-    if (!new_row) return false;
-    if (c != '\n') column_ = 1;
-    ++rows_;
-    return page_length_ > 1 && rows_ >= page_length_ - 1;
-  }
 
   bool ask_to_go_on() {
     screen_ += kPrompt;
@@ -277,9 +249,8 @@ class LiteralScreen {
       }
     }
     screen_ += kErase;
-    column_ = 0;
-    rows_ = 0;
-    page_full_ = false;
+    cursor_.carriage_return();
+    cursor_.new_page();
     return go_on;
   }
 
@@ -287,45 +258,39 @@ class LiteralScreen {
     for (char c : piece) {
       if (gone()) return false;
       if (c == '\x1A') return false;
-      if (page_full_ && c != '\x02') {
-        page_full_ = false;
+      if (cursor_.full() && c != '\x02') {
+        cursor_.go_on();
         if (c != '\x01' && !nonstop_ && !ask_to_go_on()) return false;
       }
       if (c == '\x0C') {
         screen_ += kClear;
-        column_ = 0;
-        rows_ = 0;
-        page_full_ = false;
+        cursor_.carriage_return();
+        cursor_.new_page();
       } else if (c == '\x01') {
-        rows_ = 0;
-        page_full_ = false;
+        cursor_.new_page();
         while (auto key = read_key())
           if (*key == '\n') break;
       } else if (c != '\x02') {
         screen_ += c;
-        if (track(c)) page_full_ = true;
+        cursor_.follow(c);
         clear_match_ = c == "\x1B[2J"[clear_match_] ? clear_match_ + 1 : c == '\x1B';
         if (clear_match_ == 4) {
           screen_ += "\x1B[H";
           clear_match_ = 0;
-          column_ = 0;
-          rows_ = 0;
-          page_full_ = false;
+          cursor_.carriage_return();
+          cursor_.new_page();
         }
       }
     }
     return !gone();
   }
 
-  int page_length_;
+  // The cursor is followed a byte at a time.
+  PageCursor cursor_;
   std::string keys_;
   bool hangs_up_;
   std::size_t next_key_ = 0;
   std::string screen_;
-  int rows_ = 0;
-  int column_ = 0;
-  int escape_ = 0;
-  bool page_full_ = false;
   bool nonstop_ = false;
   std::size_t clear_match_ = 0;
 };

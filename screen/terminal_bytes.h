@@ -11,6 +11,8 @@
 namespace kx::screen {
 
 inline constexpr std::string_view kAnsiClearScreen = "\x1B[2J";
+// The cursor to the top left, as a DOS terminal's clear-screen also puts it.
+inline constexpr std::string_view kCursorHome = "\x1B[H";
 
 struct ControlSequence {
   std::string_view parameters;  // digits and ';' (a leading '?' kept)
