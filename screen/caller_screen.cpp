@@ -22,6 +22,10 @@ constexpr char kEndOfFile = '\x1A';
 constexpr char kPause = '\t';
 constexpr unsigned char kFirstColourByte = 0x01;
 constexpr unsigned char kLastColourByte = 0x07;
+// How far ahead of the cursor the display codes are searched for where
+// pages fill: a page shows a few KiB of a bulletin, and whatever lies behind
+// it would be searched again for the next page.
+constexpr std::size_t kPagedSearch = 512;
 constexpr std::string_view kPagePrompt = "  Weiter mit <Enter>, Abbruch mit N, Rest mit =";
 
 }  // namespace
@@ -135,7 +139,8 @@ bool CallerScreen::show_display_bytes(std::string_view bytes) {
       // Text without display codes and whole clear-screens passes in runs,
       // up to where a page is full. Of a clear-screen cut off behind it, or
       // by a display code, it ends in at most three bytes.
-      std::size_t stop = next_display_stop(bytes, i);
+      std::size_t stop =
+          next_display_stop(bytes.substr(0, paging ? i + kPagedSearch : bytes.size()), i);
       if (paging) stop = i + cursor_.follow_run(bytes.substr(i, stop - i));
       clear_match_ = clear_match_behind(
           0, bytes.substr(i, stop - i).substr(std::max(stop - i, std::size_t{3}) - 3));

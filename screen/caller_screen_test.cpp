@@ -301,7 +301,8 @@ KX_ON_EVERY_VECTOR_PATH(CallerScreenDisplayBytes);
 // Clear-screens whole, cut by the end of a piece or by display codes inside
 // them, among colour codes, text and lines longer than the screen, in pieces
 // of every size; without pages and with pages, to callers who go on, stop,
-// ask for the rest or hang up.
+// ask for the rest or hang up. Some files have no display codes, so that
+// pages fill far from any.
 TEST_P(CallerScreenDisplayBytes, ShowWhatTheLiteralStepsShow) {
   std::mt19937 random(1994);
   const std::vector<std::string> words = {"\x1B[2J", "\x1B[1;37m",  "\x1B[", "[2J",
@@ -309,14 +310,18 @@ TEST_P(CallerScreenDisplayBytes, ShowWhatTheLiteralStepsShow) {
                                           "\x02",    "\x0C",        "Text ", "\xC4\xB3",
                                           "\r\n",    "\x1B\x1B[2J", "\r",    "\b",
                                           "\x7F",    "\n",          "\x05",  std::string(50, 'w')};
+  const std::vector<std::string> plain_words = {
+      "\x1B[1;37m", "\x1B", "[", "Text ", "\xC4\xB3", "\r\n", "\b", "\n", std::string(50, 'w')};
   const std::string keys = "\n\n\n\n\n\n\n\nxJ=N";
   for (int i = 0; i < 600; ++i) {
+    const auto& from = i % 6 == 1 || i % 6 == 2 ? plain_words : words;
     std::string file;
-    while (file.size() < 3000) file += words[random() % words.size()];
+    while (file.size() < 3000) file += from[random() % from.size()];
     if (i % 5 == 0) file.insert(random() % file.size(), "\x1A");
     std::vector<std::string> pieces;
+    const unsigned most = i % 2 == 0 ? 200 : 4000;
     for (std::size_t at = 0; at < file.size();) {
-      const std::size_t size = std::min(file.size() - at, std::size_t{1} + random() % 200);
+      const std::size_t size = std::min(file.size() - at, std::size_t{1} + random() % most);
       pieces.push_back(file.substr(at, size));
       at += size;
     }

@@ -68,6 +68,16 @@ std::size_t PageCursor::follow_run(std::string_view text) {
         if (new_row()) return i;
       }
       if (i == text.size()) break;
+      // A whole "ESC [" sequence takes no room, whatever it holds.
+      if (text[i] == kEscape && i + 1 < text.size() && text[i + 1] == '[') {
+        std::size_t final = i + 2;
+        while (final < text.size() && !is_final_byte(static_cast<unsigned char>(text[final])))
+          ++final;
+        if (final < text.size()) {
+          i = final + 1;
+          continue;
+        }
+      }
     }
     if (follow(text[i++])) return i;
   }
