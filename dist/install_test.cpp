@@ -58,6 +58,7 @@ TEST(InstalledTree, RunsAsTheBuiltProgramsDo) {
   for (const fs::path& file :
        {bin / "kx-news", bin / "pex-host", bin / "kx-preview",
         prefix / KX_INSTALL_PLUGINDIR / "kx-nd.so",
+        prefix / KX_INSTALL_PLUGINDIR / "kx-snapshot.so",
         prefix / KX_INSTALL_MANDIR / "man1/kx-news.1.gz",
         prefix / KX_INSTALL_MANDIR / "man1/pex-host.1.gz",
         prefix / KX_INSTALL_MANDIR / "man1/kx-preview.1.gz",
@@ -97,6 +98,12 @@ TEST(InstalledTree, RunsAsTheBuiltProgramsDo) {
   ASSERT_EQ(shown.status, 0) << shown.errors;
   EXPECT_NE(shown.output.find("Wichtige Neuigkeiten f\x81r"), std::string::npos) << shown.output;
   EXPECT_NE(shown.output.find("Press [ENTER] to continue"), std::string::npos);
+  // Its snapshot part too, which only a run with --snapshot loads.
+  const Finished snapshot =
+      run_in(installed, {(moved_bin / "pex-host").string(), "--snapshot", "last.png", "--user",
+                         "Erika Mustermann", "kx-nd.so", "News"});
+  ASSERT_EQ(snapshot.status, 0) << snapshot.errors;
+  EXPECT_TRUE(read_file(installed / "last.png").starts_with("\x89PNG\r\n"));
   const Finished host_version = run_to_end({(moved_bin / "pex-host").string(), "--version"});
   EXPECT_EQ(host_version.output, "pex-host " KX_VERSION "\n");
 }

@@ -104,22 +104,25 @@ TEST(DebianPackage, BuildsCleanPassesLintianIsHardenedAndHoldsTheKits) {
                   .starts_with("Format: https://www.debian.org/doc/packaging-manuals/"
                                "copyright-format/1.0/\n"));
 
-  fs::path plugin;
+  fs::path plugin, snapshot_part;
   for (const auto& entry : fs::recursive_directory_iterator(unpacked / "usr/lib")) {
     if (entry.path().filename() == "kx-nd.so") plugin = entry.path();
+    if (entry.path().filename() == "kx-snapshot.so") snapshot_part = entry.path();
   }
   ASSERT_FALSE(plugin.empty()) << listing;
+  EXPECT_EQ(snapshot_part.parent_path(), plugin.parent_path()) << listing;
 
   // Debian's hardening: PIE, stack protector, fortified functions, RELRO and
   // immediate binding. Not asked for: control-flow protection, which no
   // program linked on Debian 12 carries (its C start files lack the
-  // property); and fortified functions in kx-preview, whose few calls of
-  // them all work on buffers whose size the compiler cannot know, so that
-  // none of them can be fortified.
+  // property); and fortified functions in kx-preview and pex-host's
+  // snapshot part, whose few calls of them all work on buffers whose size
+  // the compiler cannot know, so that none of them can be fortified.
   for (const fs::path& program : {unpacked / "usr/bin/kx-news", unpacked / "usr/bin/pex-host",
-                                  unpacked / "usr/bin/kx-preview", plugin}) {
+                                  unpacked / "usr/bin/kx-preview", plugin, snapshot_part}) {
     std::vector<std::string> check = {"hardening-check", "--nocfprotection"};
-    if (program.filename() == "kx-preview") check.push_back("--nofortify");
+    if (program.filename() == "kx-preview" || program == snapshot_part)
+      check.push_back("--nofortify");
     check.push_back(program.string());
     const Finished hardened = run_to_end(check);
     EXPECT_EQ(hardened.status, 0) << hardened.output << hardened.errors;

@@ -125,5 +125,23 @@ TEST_F(Snapshot, APathThatCannotBeWrittenStopsTheRunBeforeTheCallerSeesAnything)
   EXPECT_FALSE(fs::exists("none.png"));
 }
 
+// libansilove and the libraries of its pictures are loaded only by a run that
+// draws a snapshot: a run without one (a door's above all) starts without.
+TEST_F(Snapshot, OnlyARunWithASnapshotLoadsTheDrawing) {
+  for (bool snapshot : {false, true}) {
+    std::vector<std::string> command = {PEX_HOST_BINARY, "--textfiles", "./", "--system", "./"};
+    if (snapshot) command.insert(command.end(), {"--snapshot", "waiting.png"});
+    command.insert(command.end(), {KX_ND_MODULE, "News"});
+    kx::testing::ChildProcess run(command);
+    ASSERT_TRUE(run.wait_for_output("Weiter mit <Enter>", std::chrono::seconds(10)))
+        << run.errors();
+    const std::string maps = kx::testing::read_file("/proc/" + std::to_string(run.pid()) + "/maps");
+    EXPECT_EQ(maps.find("libansilove") != std::string::npos, snapshot);
+    EXPECT_EQ(maps.find("kx-snapshot.so") != std::string::npos, snapshot);
+    run.close_input();
+    EXPECT_EQ(run.wait_exit(std::chrono::seconds(10)), 0) << run.errors();
+  }
+}
+
 }  // namespace
 }  // namespace kx::host

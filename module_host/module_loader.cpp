@@ -27,13 +27,18 @@ bool is_function(void* symbol) {
 
 }  // namespace
 
-std::string installed_plugin_folder() {
+std::string program_folder() {
   char program[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof program) return "";
   std::string folder(program, static_cast<std::size_t>(length));
   folder.erase(folder.rfind('/') + 1);
-  return folder + KX_PLUGINS_FROM_PROGRAM "/";
+  return folder;
+}
+
+std::string installed_plugin_folder() {
+  const std::string folder = program_folder();
+  return folder.empty() ? "" : folder + KX_PLUGINS_FROM_PROGRAM "/";
 }
 
 void LoadedModule::Unloader::operator()(void* handle) const { dlclose(handle); }

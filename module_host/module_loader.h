@@ -13,6 +13,8 @@ namespace kx::host {
 // program's own, so that an installed tree works wherever it was unpacked
 // (a package, a DESTDIR). Ends in '/'; "" when the program's place is unknown.
 std::string installed_plugin_folder();
+// The running program's own folder, ending in '/'; "" when unknown.
+std::string program_folder();
 
 class LoadedModule {
  public:
