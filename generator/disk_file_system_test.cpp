@@ -442,11 +442,21 @@ TEST_F(InScratchDirectory, ASignalLeavesTheOldBulletinsAndNoUnfinishedFile) {
 // hidden name only when the kill falls between its link and its rename; the
 // next run removes it.
 TEST_F(InScratchDirectory, ASigkillAtAnyMomentLeavesNothingAndEachBulletinOldOrComplete) {
-  const std::string news = many_topics(1000);
   const std::string configuration = "COLOR=ON\r\n";
-  const auto begin = std::chrono::steady_clock::now();
-  const Bulletins complete = bulletins_for(news, configuration);
-  const auto run_time = std::chrono::steady_clock::now() - begin;
+  auto timed_run = [&configuration](const std::string& news, Bulletins& complete) {
+    const auto begin = std::chrono::steady_clock::now();
+    complete = bulletins_for(news, configuration);
+    return std::chrono::steady_clock::now() - begin;
+  };
+  // A source of up to 10 MB that takes about 200 ms, also in a slower build.
+  Bulletins complete;
+  const auto sample_time = timed_run(many_topics(50), complete);
+  const std::size_t copies = std::clamp<std::size_t>(
+      static_cast<std::size_t>(
+          50 * (std::chrono::milliseconds(200) / (sample_time + std::chrono::nanoseconds(1)))),
+      50, 1000);
+  const std::string news = many_topics(copies);
+  const auto run_time = timed_run(news, complete);
   put("news.txt", news);
   put("KX-News.CFG", configuration);
   std::mt19937 random(std::random_device{}());
