@@ -176,6 +176,11 @@ int serve_door_call(const DoorCall& call, const host::RunSettings& run, DoorTerm
 }
 
 int run_door(const DoorSettings& settings) {
+  // Held since the door's start (door_start.h): the handlers come first, and
+  // the terminal stays raw, so that a hang-up or a key at any moment from
+  // here on is noted or read, never acted on by the kernel.
+  HangupSignals signals;
+  RawLineMode standard_line(STDIN_FILENO);
   host::HostLog log(settings.run.log_path);
   const std::time_t now = std::time(nullptr);
   auto call = prepare_door_call(settings, now, log);
@@ -184,7 +189,6 @@ int run_door(const DoorSettings& settings) {
     return host::kExitNotStarted;
   }
 
-  HangupSignals signals;
   // A DOOR32.SYS telnet handle counts only when it is a socket this process
   // holds; anything else means standard I/O.
   int input_fd = STDIN_FILENO;
@@ -195,6 +199,8 @@ int run_door(const DoorSettings& settings) {
     if (fstat(*handle, &info) == 0 && S_ISSOCK(info.st_mode)) {
       input_fd = output_fd = *handle;
       telnet = true;
+      // Standard I/O is not the caller's line then.
+      standard_line.put_back();
     }
   }
   const auto converter =
@@ -207,13 +213,9 @@ int run_door(const DoorSettings& settings) {
   const DoorLineSettings line_settings =
       door_line_settings(call.value(), clock, telnet, converter ? &*converter : nullptr);
   DescriptorLine line(input_fd, output_fd, signals);
-  int status;
-  {
-    RawLineMode raw(input_fd);
-    DoorTerminal terminal(line, clock, line_settings);
-    status = serve_door_call(call.value(), run, terminal, log);
-    if (!terminal.caller_gone()) drain_line(output_fd, kDrainBound);
-  }
+  DoorTerminal terminal(line, clock, line_settings);
+  const int status = serve_door_call(call.value(), run, terminal, log);
+  if (!terminal.caller_gone()) drain_line(output_fd, kDrainBound);
   return status;
 }
 

@@ -38,7 +38,24 @@ extern "C" void watchdog(int) {
   _exit(kWatchdogStatus);
 }
 
+sigset_t hangup_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : kSignals) sigaddset(&set, signal_number);
+  return set;
+}
+
 }  // namespace
+
+void hold_hangup_signals() {
+  const sigset_t set = hangup_set();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void let_hangup_signals_through() {
+  const sigset_t set = hangup_set();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
 
 HangupSignals::HangupSignals() {
   g_signal = 0;
@@ -49,9 +66,11 @@ HangupSignals::HangupSignals() {
   sigaction(SIGALRM, &action, &g_previous_alarm);
   action.sa_handler = note_hangup;
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
+  let_hangup_signals_through();
 }
 
 HangupSignals::~HangupSignals() {
+  hold_hangup_signals();
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
   alarm(0);
   sigaction(SIGALRM, &g_previous_alarm, nullptr);

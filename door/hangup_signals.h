@@ -8,9 +8,17 @@
 
 namespace kx::door {
 
+// Holds the hang-up signals (blocks them): one that arrives waits until it is
+// let through, and a door's start cannot be killed by it.
+void hold_hangup_signals();
+void let_hangup_signals_through();
+
 class HangupSignals {
  public:
-  // One at a time per process.
+  // One at a time per process. Puts the handlers in place, then lets the
+  // signals through: one that arrived while they were held is noted now.
+  // The destructor holds them again before it takes the handlers away, so
+  // that a late one cannot end the process on its way out.
   HangupSignals();
   ~HangupSignals();
   HangupSignals(const HangupSignals&) = delete;

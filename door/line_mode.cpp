@@ -18,22 +18,33 @@ struct termios g_saved;
 
 }  // namespace
 
-RawLineMode::RawLineMode(int fd) : fd_(fd) {
+void switch_line_raw(int fd) {
   struct termios mode;
   if (g_raw_fd >= 0 || !isatty(fd) || tcgetattr(fd, &mode) != 0) return;
   g_saved = mode;
   cfmakeraw(&mode);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSANOW, &mode) != 0) return;
-  g_raw_fd = fd;
-  active_ = true;
+  if (tcsetattr(fd, TCSANOW, &mode) == 0) g_raw_fd = fd;
 }
 
-RawLineMode::~RawLineMode() {
-  if (!active_) return;
-  tcsetattr(fd_, TCSANOW, &g_saved);
+void put_line_back() {
+  if (g_raw_fd < 0) return;
+  tcsetattr(g_raw_fd, TCSANOW, &g_saved);
   g_raw_fd = -1;
+}
+
+RawLineMode::RawLineMode(int fd) : fd_(fd) {
+  if (g_raw_fd < 0) switch_line_raw(fd);
+  active_ = g_raw_fd == fd;
+}
+
+RawLineMode::~RawLineMode() { put_back(); }
+
+void RawLineMode::put_back() {
+  if (!active_) return;
+  put_line_back();
+  active_ = false;
 }
 
 void restore_line_modes_now() {

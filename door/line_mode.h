@@ -11,10 +11,13 @@ class RawLineMode {
  public:
   // Switches fd (borrowed) to raw: no echo, no line editing, no CR or LF
   // translation either way, keys never raise signals. Does nothing to a
-  // descriptor that is not a terminal.
+  // descriptor that is not a terminal. A line that switch_line_raw switched
+  // already is taken over as it is.
   explicit RawLineMode(int fd);
   // Puts the mode back as it was.
   ~RawLineMode();
+  // Puts it back now, for a run whose line turned out to be another.
+  void put_back();
   RawLineMode(const RawLineMode&) = delete;
   RawLineMode& operator=(const RawLineMode&) = delete;
 
@@ -27,6 +30,11 @@ class RawLineMode {
 
 // Puts back the mode of the line in raw mode now; safe in a signal handler.
 void restore_line_modes_now();
+
+// The switch of RawLineMode without an owner, for a door's first instant
+// (door_start.h): calls nothing but the system. put_line_back undoes it.
+void switch_line_raw(int fd);
+void put_line_back();
 
 // Waits, at most bound, until a terminal has sent all output to the caller;
 // some BBSes stop reading the moment the door exits.

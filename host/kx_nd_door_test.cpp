@@ -8,13 +8,18 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
+#include <thread>
 
 #include "door/testing/door_board.h"
 #include "host/testing/door_command.h"
 #include "testing/caller_line.h"
 #include "testing/child_process.h"
+#include "testing/files.h"
 #include "testing/text_checks.h"
 
 namespace kx::host {
@@ -55,6 +60,14 @@ ChildOptions options_for(const PseudoTerminal& line) {
   options.terminal = line.door_path();
   return options;
 }
+template <typename Line>
+ChildOptions options_for(const Line& line, const std::map<std::string, std::string>& environment,
+                         const std::vector<int>& blocked_signals) {
+  ChildOptions options = options_for(line);
+  options.environment = environment;
+  options.blocked_signals = blocked_signals;
+  return options;
+}
 // The door's end of a socket belongs to the door alone once started.
 void started(SocketPair& line) { line.close_door_end(); }
 void started(PseudoTerminal&) {}
@@ -63,8 +76,11 @@ void started(PseudoTerminal&) {}
 template <typename Line>
 struct DoorOn {
   DoorOn(const DoorBoard& board, const std::vector<std::string>& arguments,
-         const std::vector<std::string>& options = {}, const std::string& drop = "DOOR.SYS")
-      : host(door_command(board, drop, arguments, options), options_for(line)),
+         const std::vector<std::string>& options = {}, const std::string& drop = "DOOR.SYS",
+         const std::map<std::string, std::string>& environment = {},
+         const std::vector<int>& blocked_signals = {})
+      : host(door_command(board, drop, arguments, options),
+             options_for(line, environment, blocked_signals)),
         caller(line.caller_end()) {
     started(line);
   }
@@ -257,6 +273,105 @@ TEST(DoorRun, HangUpOnATerminalEndsTheRunWithinASecond) {
     EXPECT_EQ(board.logins(), "") << c.what;
     if (!c.close_line) {
       EXPECT_TRUE(door.line.door_mode().c_lflag & ECHO) << "restored after a hang-up";
+    }
+  }
+}
+
+// Whether the door's first instruction has run: the hang-up signals held or
+// caught, and its terminal no longer echoing.
+bool guarded(const ChildProcess& host, const PseudoTerminal& line) {
+  std::ifstream status("/proc/" + std::to_string(host.pid()) + "/status");
+  const unsigned long hang_ups = 1ul << (SIGHUP - 1) | 1ul << (SIGINT - 1) | 1ul << (SIGTERM - 1);
+  bool signals = false;
+  for (std::string row; std::getline(status, row);) {
+    if (row.starts_with("SigBlk:") || row.starts_with("SigCgt:"))
+      signals = signals || (std::stoul(row.substr(7), nullptr, 16) & hang_ups) == hang_ups;
+  }
+  return signals && !(line.door_mode().c_lflag & ECHO);
+}
+
+// What the caller does at a door's first instant: hangs up by a signal, or
+// types keys (^C and ^\ among them) and then goes through the screens.
+struct FirstAct {
+  int signal;
+  const char* logged;
+};
+constexpr FirstAct kFirstActs[] = {{SIGHUP, "caller hung up (SIGHUP)"},
+                                   {SIGTERM, "caller hung up (SIGTERM)"},
+                                   {SIGINT, "caller hung up (SIGINT)"},
+                                   {0, "ended normally"}};
+
+void act_first(TerminalDoor& door, const FirstAct& act) {
+  if (act.signal != 0) {
+    door.host.signal(act.signal);
+  } else {
+    door.caller.send("xyz\x03\x1C");
+  }
+}
+
+// The rest of the run after act_first: logged and ended cleanly, nothing
+// echoed, the terminal put back.
+void expect_first_act_served(TerminalDoor& door, const DoorBoard& board, const FirstAct& act,
+                             const std::string& what) {
+  if (act.signal == 0) {
+    ASSERT_TRUE(door.caller.wait_for(kTitlePause, 10s)) << what << door.caller.screen();
+    door.caller.send("\r");
+    ASSERT_TRUE(door.caller.wait_for("Ende der News ", 10s)) << what << door.caller.screen();
+    door.caller.send("\r");
+  }
+  EXPECT_EQ(door.finish(), 0) << what;
+  EXPECT_TRUE(board.log().ends_with(run_line("new", "-", act.logged))) << what << board.log();
+  EXPECT_EQ(door.caller.screen().find("xyz"), std::string::npos) << what;
+  EXPECT_EQ(door.caller.screen().find("^C"), std::string::npos) << what;
+  EXPECT_EQ(door.host.errors(), "") << what;
+  EXPECT_TRUE(door.line.door_mode().c_lflag & ECHO) << what;
+}
+
+// A door is guarded before main and before any library's constructor: held
+// there (by a preloaded library), it has its hang-up signals held and its
+// terminal raw, and a signal or keys that come then are the caller's.
+TEST(DoorRun, AHangUpOrKeysBeforeMainAreTheCallersNotTheKernels) {
+  for (const FirstAct& act : kFirstActs) {
+    DoorBoard board;
+    board.write_door_sys("Erika Mustermann");
+    const std::string stall = (board.root().path() / "start").string();
+    const std::map<std::string, std::string> environment = {
+        {"LD_PRELOAD", PEX_STALL_START},
+        {"KX_STALL_AT", stall},
+        // The sanitizers' runtime comes after the preloaded library then.
+        {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    TerminalDoor door(board, {"News"}, {}, "DOOR.SYS", environment);
+    for (int i = 0; i < 10000 && !std::filesystem::exists(stall + ".stalled"); ++i)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(std::filesystem::exists(stall + ".stalled"));
+    EXPECT_TRUE(guarded(door.host, door.line)) << act.signal;
+    act_first(door, act);
+    kx::testing::write_file(stall + ".go", "");
+    expect_first_act_served(door, board, act, std::to_string(act.signal));
+  }
+}
+
+// Signals and keys at random moments of a door's first 20 ms from the first
+// instruction of its own on; also where the BBS started it with the signals
+// blocked.
+TEST(DoorRun, SignalsAndKeysInTheFirstMillisecondsAreTheCallersNotTheKernels) {
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round < 6; ++round) {
+    for (const FirstAct& act : kFirstActs) {
+      DoorBoard board;
+      board.write_door_sys("Erika Mustermann");
+      std::vector<int> blocked;
+      if (round % 2 == 1) blocked = {SIGHUP, SIGTERM, SIGINT};
+      TerminalDoor door(board, {"News"}, {}, "DOOR.SYS", {}, blocked);
+      while (door.host.pid() > 0 && !guarded(door.host, door.line)) {
+      }
+      const auto moment =
+          std::chrono::microseconds(std::uniform_int_distribution<>(0, 20'000)(random));
+      std::this_thread::sleep_for(moment);
+      act_first(door, act);
+      expect_first_act_served(door, board, act,
+                              std::to_string(act.signal) + " at " + std::to_string(moment.count()) +
+                                  " us" + (blocked.empty() ? "" : ", started blocked"));
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "common/descriptor.h"
 #include "common/version.h"
 #include "door/door_run.h"
+#include "door/door_start.h"
 #include "door/line_mode.h"
 #include "host/host_options.h"
 #include "host/host_snapshot.h"
@@ -19,6 +20,16 @@
 #include "module_host/user_source.h"
 #include "screen/cp437.h"
 #include "screen/local_terminal.h"
+
+namespace {
+
+// A door's start is guarded before anything else of the process runs
+// (door_start.h): the system calls this with main's arguments.
+void guard_start(int argc, char** argv, char**) { kx::door::hold_door_start(argc, argv); }
+using StartStep = void (*)(int, char**, char**);
+[[gnu::used, gnu::section(".preinit_array")]] StartStep g_guard_start = guard_start;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace kx::host;
@@ -32,6 +43,10 @@ int main(int argc, char** argv) {
   const std::span<const char* const> words(argv + 1,
                                            static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   auto options = parse_host_options(words);
+  if (!options || !options.value().door() || options.value().show_help ||
+      options.value().show_version) {
+    kx::door::release_door_start();
+  }
   if (!options) {
     // A door's standard error is the caller's screen: the sysop reads the log.
     if (auto log = door_log_path(words)) {

@@ -88,9 +88,17 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command, const ChildO
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   const bool own_line = options.line_fd || options.terminal;
+  short flags = 0;
+  if (!options.blocked_signals.empty()) {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal_number : options.blocked_signals) sigaddset(&blocked, signal_number);
+    posix_spawnattr_setsigmask(&attributes, &blocked);
+    flags |= POSIX_SPAWN_SETSIGMASK;
+  }
   if (options.terminal) {
     // A session leader's first terminal becomes its controlling terminal.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    flags |= POSIX_SPAWN_SETSID;
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, options.terminal->c_str(), O_RDWR, 0);
     posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
   } else if (options.line_fd) {
@@ -118,6 +126,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command, const ChildO
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
   }
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
+  posix_spawnattr_setflags(&attributes, flags);
   const int spawned = posix_spawnp(&pid_, args[0].c_str(), &actions, &attributes,
                                    arg_pointers.data(), env_pointers.data());
   posix_spawn_file_actions_destroy(&actions);

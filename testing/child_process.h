@@ -32,6 +32,9 @@ struct ChildOptions {
   // Standard output goes to a pseudo-terminal of this many rows (80
   // columns, bytes passed as they are) instead of a pipe.
   std::optional<int> terminal_rows;
+  // Signals blocked from the child's start, as a parent's thread that
+  // blocked them hands them on.
+  std::vector<int> blocked_signals;
 };
 
 // A child whose locale is UTF-8, as on most terminals today.
