@@ -3,12 +3,13 @@
 namespace kx::news {
 namespace {
 
-enum class Effect { None, Colour, Switch, Charset };
+enum class Effect { None, Colour, Switch, Charset, Web };
 
 struct Key {
   std::string_view name;
   Effect effect;
   ColourSlot slot;
+  std::string WebSettings::*web = nullptr;  // of a web key
 };
 
 // Tested in this order; no key is the beginning of another.
@@ -26,6 +27,10 @@ constexpr Key kKeys[] = {
     {"DATUMFARBE", Effect::Colour, DateColour},
     {"COLOR", Effect::Switch, {}},
     {"ZEICHENSATZ", Effect::Charset, {}},
+    {"ATOMFILENAME", Effect::Web, {}, &WebSettings::atom_file},
+    {"HTMLFILENAME", Effect::Web, {}, &WebSettings::html_file},
+    {"FEEDURL", Effect::Web, {}, &WebSettings::feed_url},
+    {"BOARDNAME", Effect::Web, {}, &WebSettings::board_name},
 };
 
 struct ColourWord {
@@ -59,13 +64,27 @@ std::string_view value_of(std::string_view line, std::string_view key) {
   return line.size() > column ? line.substr(column) : std::string_view{};
 }
 
+// Names, addresses and titles keep their letter case; the blanks that
+// editors leave at either end are no part of them.
+std::string trimmed(std::string_view value) {
+  constexpr std::string_view kBlanks = " \t";
+  const std::size_t first = value.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return std::string(value.substr(first, value.find_last_not_of(kBlanks) + 1 - first));
+}
+
 }  // namespace
 
 void apply_configuration_line(Line line, Configuration& configuration) {
   ColourSettings& colours = configuration.colours;
+  const Line as_written = line;
   upcase_config_text(line);
   for (const Key& key : kKeys) {
     if (!line.view().starts_with(key.name)) continue;
+    if (key.effect == Effect::Web) {
+      configuration.web.*key.web = trimmed(value_of(as_written, key.name));
+      return;
+    }
     ColourCode value{value_of(line, key.name)};
     upcase_config_text(value);
     if (key.effect == Effect::Colour) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "generator/bounded_text.h"
@@ -20,8 +21,20 @@ inline constexpr std::string_view kConfigurationFileName = "KX-News.CFG";
 // turned into code page 437 before any rule sees a line.
 enum class SourceCharset { Cp437, Utf8 };
 
+// The web files that a run writes beside the bulletins, when the
+// configuration names them; values as the sysop wrote them, spaces at
+// either end taken off.
+struct WebSettings {
+  std::string atom_file;   // ATOMFILENAME: the feed
+  std::string html_file;   // HTMLFILENAME: the page
+  std::string feed_url;    // FEEDURL: where the feed is published
+  std::string board_name;  // BOARDNAME: in the titles, and the feed's author
+  bool wanted() const { return !atom_file.empty() || !html_file.empty(); }
+};
+
 struct Configuration {
   ColourSettings colours;
+  WebSettings web;
   SourceCharset source_charset = SourceCharset::Cp437;
   // The last ZEICHENSATZ line named a set that the generator does not read;
   // the source is read as code page 437 then.

@@ -145,6 +145,26 @@ TEST(Configuration, TheCharacterSetOfTheNewsSource) {
   }
 }
 
+TEST(Configuration, WebFilesKeepTheirCaseWithoutBlanksAtEitherEnd) {
+  Loaded loaded = load(
+      "atomfilename=/var/www/News.xml \r\n"
+      "HTMLFILENAME:Neu.html\r\n"
+      "FeedUrl=https://Bbs.Example.org/News.xml\r\n"
+      "BOARDNAME=  Die \x84rger-Box \t\r\n"
+      "COLOR=ON\r\n");
+  ASSERT_FALSE(loaded.failure);
+  const WebSettings& web = loaded.configuration.web;
+  EXPECT_EQ(web.atom_file, "/var/www/News.xml");
+  EXPECT_EQ(web.html_file, "Neu.html");
+  EXPECT_EQ(web.feed_url, "https://Bbs.Example.org/News.xml");
+  EXPECT_EQ(web.board_name, "Die \x84rger-Box");
+  EXPECT_TRUE(web.wanted());
+  EXPECT_TRUE(loaded.colours().char_class_colouring);
+  // Without the keys nothing is wanted, and an empty value names no file.
+  EXPECT_FALSE(load("COLOR=ON\r\n").configuration.web.wanted());
+  EXPECT_FALSE(load("ATOMFILENAME=  \r\nHTMLFILENAME\r\n").configuration.web.wanted());
+}
+
 TEST(Configuration, LaterLinesWinAndTheFileEndsAtEndOfText) {
   Loaded loaded = load(
       "ZAHLEN=ROT\nZAHLEN=GELB\rZAHLEN=quatsch\r\n"
