@@ -30,10 +30,24 @@ constexpr std::string_view kNameLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kNameTail = 6;
 
-std::string hidden_prefix(const std::string& target) { return "." + target + "."; }
+// The folder of a path as given, "" or ending in "/", and its last part: a
+// file's new versions stand beside it, also in another folder than the
+// current one (a web page's).
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+std::string last_part(const std::string& path) { return path.substr(folder_of(path).size()); }
+// The folder to open for it.
+std::string openable(const std::string& folder) { return folder.empty() ? "." : folder; }
 
-// Whether entry is a new version of target by its name (target's letter
-// case aside, since an older run may have found another spelling).
+std::string hidden_prefix(const std::string& target) {
+  return folder_of(target) + "." + last_part(target) + ".";
+}
+
+// Whether entry is a new version of the file named target (the last part
+// of a path) by its name, target's letter case aside, since an older run
+// may have found another spelling.
 bool is_hidden_version(std::string_view entry, const std::string& target) {
   const std::size_t prefix = target.size() + 2;
   if (entry.size() != prefix + kNameTail || entry[0] != '.' || entry[prefix - 1] != '.')
@@ -73,11 +87,12 @@ bool names_file(const std::string& path, int fd) {
 // so that a hidden version nobody holds was left by a run that died without
 // a word (SIGKILL, a power cut): those of target are removed.
 void remove_abandoned_versions(const std::string& target) {
-  DIR* folder = ::opendir(".");
+  const std::string place = folder_of(target);
+  DIR* folder = ::opendir(openable(place).c_str());
   if (folder == nullptr) return;
   while (const dirent* entry = ::readdir(folder)) {
-    const std::string name = entry->d_name;
-    if (!is_hidden_version(name, target)) continue;
+    if (!is_hidden_version(entry->d_name, last_part(target))) continue;
+    const std::string name = place + entry->d_name;
     const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat info;
@@ -190,7 +205,7 @@ class DiskOutputFile final : public OutputFile {
       forget_pending(slot_);
     }
     committed_ = true;
-    return sync_folder();
+    return sync_folder(openable(folder_of(name_)));
   }
   int close() override { return fd_.close(); }
 
@@ -221,9 +236,9 @@ class DiskOutputFile final : public OutputFile {
 
   // Makes the rename itself last; a file system that cannot sync a folder
   // says EINVAL, which leaves nothing to do.
-  static int sync_folder() {
+  static int sync_folder(const std::string& path) {
     int error = 0;
-    Descriptor folder = open_without_blocking(".", O_RDONLY | O_DIRECTORY, error);
+    Descriptor folder = open_without_blocking(path, O_RDONLY | O_DIRECTORY, error);
     if (!folder.valid()) return error;
     if (::fsync(folder.get()) != 0 && errno != EINVAL) return errno;
     return 0;
@@ -236,11 +251,11 @@ class DiskOutputFile final : public OutputFile {
   bool committed_ = false;
 };
 
-// A file in the current folder that has no name yet, locked as every new
-// version is; invalid where the file system or the system has no unnamed
-// files, or no way to link one in later.
-Descriptor create_unnamed(mode_t mode) {
-  const int fd = ::open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+// A file in folder that has no name yet, locked as every new version is;
+// invalid where the file system or the system has no unnamed files, or no
+// way to link one in later.
+Descriptor create_unnamed(const std::string& folder, mode_t mode) {
+  const int fd = ::open(openable(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) return Descriptor();
   Descriptor file(fd);
   const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
@@ -273,8 +288,8 @@ int create_hidden(const std::string& target, std::string& pending, int& slot, De
 }  // namespace
 
 std::string resolve_dos_name(std::string_view name) {
-  auto found = find_dos_entry("", name, DosMatch::AnyEntry);
-  return found ? found->name : std::string(name);
+  auto found = find_dos_path(name, DosMatch::AnyEntry);
+  return found ? found->path : std::string(name);
 }
 
 Opened<InputFile> DiskFileSystem::open_for_reading(std::string_view name) {
@@ -304,8 +319,9 @@ Opened<OutputFile> DiskFileSystem::create(std::string_view name) {
   remove_abandoned_versions(target);
   std::string pending;
   int slot = -1;
-  Descriptor fd =
-      new_files_ == NewFiles::UnnamedWhereAvailable ? create_unnamed(mode & 0600) : Descriptor();
+  Descriptor fd = new_files_ == NewFiles::UnnamedWhereAvailable
+                      ? create_unnamed(folder_of(target), mode & 0600)
+                      : Descriptor();
   if (!fd.valid()) {
     if (int error = create_hidden(target, pending, slot, fd)) return {error, nullptr};
   }

@@ -36,8 +36,8 @@ class DiskFileSystem final : public FileSystem {
   unsigned readable_by_ = 0444;
 };
 
-// The existing entry of the current directory that name stands for, or name
-// itself when there is none.
+// The existing entry that name stands for (in the current directory, or in
+// the folder that name begins with), or name itself when there is none.
 std::string resolve_dos_name(std::string_view name);
 
 // On SIGHUP, SIGINT and SIGTERM (a closed terminal, Ctrl-C, a kill) the
