@@ -118,6 +118,13 @@ Line normalise(std::string_view date_line) {
 
 Line normalise_date(std::string_view date_line) { return normalise<false>(date_line); }
 
+std::optional<int> month_of_name(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kMonthNames); ++i) {
+    if (name == std::string_view(kMonthNames[i], kMonthNameSize)) return static_cast<int>(i) + 1;
+  }
+  return std::nullopt;
+}
+
 Line normalise_date(PaddedLine date_line) {
   static_assert(kLinePadding >= Line::kPaddedPiece);
   return normalise<true>(date_line.text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "generator/bounded_text.h"
@@ -12,5 +13,8 @@ namespace kx::news {
 Line normalise_date(std::string_view date_line);
 // The same for a line read from the source, with its padding behind it.
 Line normalise_date(PaddedLine date_line);
+
+// The month (1 to 12) whose name a date text shows ("Mai" is 5), or none.
+std::optional<int> month_of_name(std::string_view name);
 
 }  // namespace kx::news

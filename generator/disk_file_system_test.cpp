@@ -207,6 +207,50 @@ TEST_F(InScratchDirectory, AFullDiskLeavesEachBulletinOldOrComplete) {
   }
 }
 
+// The web files in folders of their own, as a web server's: each is put in
+// place there; a full disk there leaves the old page, complete bulletins and
+// no unfinished file, and the run says so with its own exit code.
+TEST_F(InScratchDirectory, WebFilesInAnotherFolderAreReplacedWholeThere) {
+  fs::create_directory("web");
+  put("news.txt", kNews);
+  const std::string web_folder = fs::absolute("web").string();
+  put("KX-News.CFG",
+      "HTMLFILENAME=web/news.html\r\nATOMFILENAME=" + web_folder + "/news.xml\r\nCOLOR=ON\r\n");
+  ASSERT_EQ(run_program().code, 0) << get("console.txt");
+  EXPECT_TRUE(get("web/news.html").ends_with("</html>\n"));
+  EXPECT_TRUE(get("web/news.xml").ends_with("</feed>\n"));
+  EXPECT_EQ(others_than({"news.txt", "KX-News.CFG", "News.Asc", "News.Ans", "KX-Feed.DAT",
+                         "console.txt", "web"}),
+            std::vector<std::string>{});
+  std::set<std::string> in_web;
+  for (const auto& entry : fs::directory_iterator("web"))
+    in_web.insert(entry.path().filename().string());
+  EXPECT_EQ(in_web, (std::set<std::string>{"news.html", "news.xml"}));
+  const std::string page = get("web/news.html");
+
+  // 64 KiB hold the old files, not a new page of the source below.
+  kx::testing::SmallDisk disk(64);
+  if (disk.path().empty()) GTEST_SKIP() << "cannot mount a small disk here (not root?)";
+  kx::testing::write_file((disk.path() / "news.html").string(), "old page");
+  std::string news;
+  while (news.size() < 200'000) news += kNews;
+  put("news.txt", news);
+  put("KX-News.CFG", "HTMLFILENAME=" + (disk.path() / "news.html").string() + "\r\nCOLOR=ON\r\n");
+  EXPECT_EQ(run_program().code, kExitWebFilesFailed);
+  EXPECT_NE(get("console.txt")
+                .find("Web-Dateien nicht geschrieben: Fehler 101 beim Schreiben der "
+                      "HTML Datei"),
+            std::string::npos)
+      << get("console.txt");
+  EXPECT_TRUE(get("News.Asc").ends_with("\x01\r\n"));
+  EXPECT_TRUE(get("News.Ans").ends_with("\x01\r\n"));
+  EXPECT_EQ(kx::testing::read_file((disk.path() / "news.html").string()), "old page");
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(disk.path())) ++entries;
+  EXPECT_EQ(entries, 1u);
+  EXPECT_FALSE(page.empty());
+}
+
 // A source of many ranges, written on other threads, gives the bulletins
 // that the same bytes read as UTF-8 give, which are read in one go.
 TEST_F(InScratchDirectory, ALargeSourceGivesTheBulletinsOfOnePassInTurn) {

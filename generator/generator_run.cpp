@@ -1,5 +1,7 @@
 #include "generator/generator_run.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -9,11 +11,14 @@
 #include "generator/bulletin_layout.h"
 #include "generator/configuration.h"
 #include "generator/console_progress.h"
+#include "generator/feed_state.h"
 #include "generator/io_status.h"
 #include "generator/program_title.h"
 #include "generator/source_file.h"
 #include "generator/topic_pass.h"
 #include "generator/utf8_input_file.h"
+#include "generator/web_files.h"
+#include "generator/web_texts.h"
 
 namespace kx::news {
 namespace {
@@ -25,15 +30,15 @@ constexpr std::size_t kBulletinBuffer = 256 * 1024;
 
 class Run {
  public:
-  Run(FileSystem& files, Console& console) : files_(files), console_(console) {}
+  Run(FileSystem& files, Console& console, const RunClock& clock)
+      : files_(files), console_(console), clock_(clock) {}
 
   // The one place where a failure becomes its report and exit code.
   int operator()() {
     const Checked failure = write_bulletins();
     if (!failure) return exit_code_;
-    char number[8];
-    std::snprintf(number, sizeof number, "%03d", failure->code);
-    console_.write_line("Runtime error " + std::string(number) + " at " + failure->location + ".");
+    console_.write_line("Runtime error " + three_digits(failure->code) + " at " +
+                        failure->location + ".");
     return failure->code;
   }
 
@@ -53,6 +58,7 @@ class Run {
     }
     SourceFile source(std::move(opened.file), status_);
     if (auto shared = source_that_is_a_bulletin()) return stop_on_shared_file(*shared);
+    if (auto shared = web_file_in_the_way()) return stop_on_shared_file(*shared);
     ConsoleProgress progress(console_);
 
     std::unique_ptr<BulletinFile> ascii;
@@ -68,6 +74,9 @@ class Run {
     ascii->close();
     if (auto failure = guard(status_, "closing the ASCII bulletin")) return failure;
     if (auto failure = say("Ascii Datei erstellt und gechlossen")) return failure;
+    if (configuration_.web.wanted()) {
+      if (auto failure = write_web(source)) return failure;
+    }
     source.close();
     if (auto failure = guard(status_, "closing the news source")) return failure;
     if (auto failure = say("Text Datei gechlossen")) return failure;
@@ -94,6 +103,60 @@ class Run {
       }
     }
     return std::nullopt;
+  }
+
+  // A web file written over a source or a bulletin would lose it, and the
+  // feed and the page under one name would lose one of them. Names are
+  // compared as on DOS, since a bulletin may not exist yet.
+  std::optional<SharedFile> web_file_in_the_way() {
+    const WebSettings& web = configuration_.web;
+    struct Named {
+      std::string_view key;
+      const std::string& name;
+    } web_files[] = {{"ATOMFILENAME", web.atom_file}, {"HTMLFILENAME", web.html_file}};
+    for (const Named& file : web_files) {
+      if (file.name.empty()) continue;
+      for (std::string_view other : {kNewsSourceName, kConfigurationFileName, kAsciiBulletinName,
+                                     kAnsiBulletinName, kFeedStateName}) {
+        if (same_name(file.name, other) || files_.same_file(file.name, other))
+          return SharedFile{file.key, other};
+      }
+    }
+    if (!web.atom_file.empty() &&
+        (same_name(web.atom_file, web.html_file) || files_.same_file(web.atom_file, web.html_file)))
+      return SharedFile{"ATOMFILENAME", "HTMLFILENAME"};
+    return std::nullopt;
+  }
+
+  static bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  }
+
+  Checked write_web(SourceFile& source) {
+    const WebOutcome outcome = write_web_files(files_, source.input(), configuration_, clock_());
+    if (outcome.page_written) {
+      if (auto failure = say(web_texts::kPageWritten)) return failure;
+    }
+    if (outcome.feed_written) {
+      if (auto failure = say(web_texts::kFeedWritten)) return failure;
+    }
+    if (!outcome.failure) return std::nullopt;
+    // The bulletins are in place: the run goes on to its end, with its own
+    // exit code.
+    exit_code_ = kExitWebFilesFailed;
+    if (auto failure = say(std::string(web_texts::kNotWritten) + std::string(web_texts::kError) +
+                           three_digits(outcome.failure->code) + " " + outcome.failure->location))
+      return failure;
+    return say("Errorlevel " + std::to_string(kExitWebFilesFailed));
+  }
+
+  static std::string three_digits(int code) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", code);
+    return number;
   }
 
   Checked stop_on_shared_file(const SharedFile& shared) {
@@ -129,6 +192,7 @@ class Run {
 
   FileSystem& files_;
   Console& console_;
+  const RunClock& clock_;
   IoStatus status_;
   Configuration configuration_;
   int exit_code_ = 0;
@@ -136,6 +200,8 @@ class Run {
 
 }  // namespace
 
-int run_generator(FileSystem& files, Console& console) { return Run(files, console)(); }
+int run_generator(FileSystem& files, Console& console, const RunClock& clock) {
+  return Run(files, console, clock)();
+}
 
 }  // namespace kx::news

@@ -1,6 +1,8 @@
 // One run of the generator, from the banner to the exit code.
 #pragma once
 
+#include <ctime>
+#include <functional>
 #include <string_view>
 
 #include "generator/console.h"
@@ -17,10 +19,17 @@ inline constexpr int kExitNoNewsSource = 31;
 inline constexpr int kExitSourceIsBulletin = 32;
 // Both bulletins were written, but the console could not be.
 inline constexpr int kExitConsoleFailed = 33;
+// Both bulletins were written, but a web file could not be.
+inline constexpr int kExitWebFilesFailed = 34;
 
-// Turns "news.txt" of files into "News.Asc" and "News.Ans"; returns the exit
-// code: 0, 31 without a news source, 32 when a source is a bulletin as well,
-// or the error number of a failed file operation.
-int run_generator(FileSystem& files, Console& console);
+// The time that a run gives the feed's new and changed topics.
+using RunClock = std::function<std::time_t()>;
+
+// Turns "news.txt" of files into "News.Asc" and "News.Ans", and into the web
+// files that the configuration names; returns the exit code: 0, 31 without
+// a news source, 32 when a source is a bulletin as well, 34 when a web file
+// could not be written, or the error number of a failed file operation.
+int run_generator(
+    FileSystem& files, Console& console, const RunClock& clock = [] { return std::time(nullptr); });
 
 }  // namespace kx::news

@@ -52,6 +52,8 @@ class SourceFile {
   }
   void rewind();
   void close();
+  // The file itself, for a reading of its own (the web files').
+  InputFile& input() { return *file_; }
 
   // How many bytes of the file lie in front of the next line.
   std::uint64_t position() const { return buffer_offset_ + start_; }

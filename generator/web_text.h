@@ -1,0 +1,42 @@
+// Code page 437 as the web files spell it: UTF-8, with the characters that
+// HTML and XML give a meaning escaped, and each control byte as the glyph a
+// DOS screen shows for it, so that no control byte reaches a page or a feed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "generator/file_system.h"
+#include "generator/text_sink.h"
+
+namespace kx::news {
+
+class WebText {
+ public:
+  // The longest form of one byte: "&quot;".
+  static constexpr std::size_t kLongest = 6;
+
+  // Fails with the error number when the system cannot convert code page
+  // 437.
+  static Opened<WebText> open();
+  // Empty: open() fills it.
+  WebText() = default;
+
+  struct Form {
+    std::array<char, 7> bytes;
+    std::uint8_t size;
+  };
+  const Form& form(unsigned char byte) const { return forms_[byte]; }
+
+  // Writes the escaped UTF-8 form of cp437 to out.
+  void write(std::string_view cp437, TextSink& out) const;
+  std::string escaped(std::string_view cp437) const;
+
+ private:
+  std::array<Form, 256> forms_{};
+};
+
+}  // namespace kx::news
