@@ -7,10 +7,15 @@ set -euo pipefail
 # clang-16 and its runtime libraries build and run the fuzz targets;
 # debhelper builds the Debian package, which lintian and hardening-check
 # (devscripts) check; the kits are read by hjson-go's reader, nlohmann's
-# JSON and systemd-analyze.
+# JSON and systemd-analyze. The web files are checked by a feed parser, a
+# browser and the Nu Html Checker (Java, with its jar from the npm registry:
+# see the end).
 packages=(cmake g++ make libgtest-dev libgmock-dev libinih-dev libansilove-dev libpng-dev pkg-config
   time bc dpkg-dev file man-db socat perl clang-16 libclang-rt-16-dev
-  debhelper lintian devscripts hjson-go nlohmann-json3-dev systemd)
+  debhelper lintian devscripts hjson-go nlohmann-json3-dev systemd
+  python3 python3-feedparser chromium fonts-dejavu-core openjdk-17-jre-headless)
+# npm comes with Node.js; Debian's own is only needed where there is none.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 # "dpkg -s" also succeeds for a package that was removed but left its
 # configuration files behind, so the real state is asked for.
@@ -26,7 +31,28 @@ missing=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
-((${#missing[@]})) || exit 0
+
+# The Nu Html Checker, from the npm registry into the build folder, where
+# the tests look for it (KX_WEB_CHECKERS moves it).
+vnu_version=26.9.27
+checkers=${KX_WEB_CHECKERS:-$(cd "$(dirname "$0")/.." && pwd)/build/web-checkers}
+install_vnu() {
+  local jar=$checkers/node_modules/vnu-jar/build/dist/vnu.jar
+  if [ -f "$jar" ] && grep -qs "\"version\": \"$vnu_version\"" "$checkers/node_modules/vnu-jar/package.json"; then
+    return 0
+  fi
+  echo "install-deps: installing vnu-jar $vnu_version from the npm registry into $checkers"
+  mkdir -p "$checkers"
+  if ! npm install --prefix "$checkers" --no-audit --no-fund --silent "vnu-jar@$vnu_version" >/dev/null; then
+    echo "install-deps: npm could not install vnu-jar $vnu_version" >&2
+    exit 1
+  fi
+}
+
+if ((${#missing[@]} == 0)); then
+  install_vnu
+  exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
@@ -68,3 +94,4 @@ if ! { apt_get update -qq &&
   echo "install-deps: apt-get could not install: ${missing[*]}" >&2
   exit 1
 fi
+install_vnu

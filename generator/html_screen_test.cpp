@@ -1,0 +1,80 @@
+#include "generator/html_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "generator/testing/string_sink.h"
+
+namespace kx::news {
+namespace {
+
+std::string html_of(std::string_view ansi, std::size_t piece = 0) {
+  const Opened<WebText> text = WebText::open();
+  EXPECT_EQ(text.error, 0);
+  testing::StringSink out;
+  {
+    HtmlScreen screen(*text.file, out);
+    // Cut into pieces, so that a sequence may be split between writes.
+    if (piece == 0) piece = ansi.size() + 1;
+    for (std::size_t i = 0; i < ansi.size(); i += piece) screen.write(ansi.substr(i, piece));
+    screen.finish();
+  }
+  return out.bytes;
+}
+
+TEST(HtmlScreen, ColoursBecomeClassesAndOnlyColoursShow) {
+  struct Case {
+    std::string_view ansi;
+    std::string_view html;
+  } cases[] = {
+      {"plain\r\n", "plain\n"},
+      {"\x1B[1;34mblue\x1B[0m grey", "<span class=f12>blue</span> grey"},
+      {"\x1B[32mgreen \x1B[1mbright\x1B[22m",
+       "<span class=f2>green </span><span "
+       "class=f10>bright</span>"},
+      {"\x1B[44;33mon blue\x1B[7mreverse",
+       "<span class=\"f3 b4\">on blue</span><span "
+       "class=\"f4 b3\">reverse</span>"},
+      // Codes that change nothing shown leave no empty span behind.
+      {"\x1B[31m\x1B[0;37mx", "x"},
+      // Cursor moves, clearing and sequences of another kind show nothing.
+      {"\x1B[40m\x1B[2Ja\x1B[s\x1B[ub\x1B[255Dc\x1B"
+       "7d\x1B[?25le",
+       "abcde"},
+      // Text is escaped; control bytes are the glyphs of a DOS screen.
+      {"<&>\"\x01\x7F\x84", "&lt;&amp;&gt;&quot;\xE2\x98\xBA\xE2\x8C\x82\xC3\xA4"},
+      {"a\tb\t\tc", "a       b               c"},
+      // A sequence cut off by a byte that cannot be in it ends there.
+      {"\x1B[1\x07x", "x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(html_of(c.ansi), c.html) << c.ansi;
+    EXPECT_EQ(html_of(c.ansi, 1), c.html) << c.ansi;
+  }
+}
+
+// An empty colour slot is written as an empty text.
+TEST(HtmlScreen, AnEmptyTextWritesNothing) {
+  const Opened<WebText> text = WebText::open();
+  testing::StringSink out;
+  HtmlScreen screen(*text.file, out);
+  screen.write("a");
+  screen.write("");
+  screen.write_whole("");
+  screen.finish();
+  EXPECT_EQ(out.bytes, "a");
+}
+
+TEST(HtmlScreen, RowsWrapAtEightyColumnsAsOnTheCallersTerminal) {
+  EXPECT_EQ(html_of(std::string(80, 'a') + "\r\n"), std::string(80, 'a') + "\n");
+  EXPECT_EQ(html_of(std::string(81, 'a')), std::string(80, 'a') + "\na");
+  EXPECT_EQ(html_of(std::string(78, 'a') + "\tb"),
+            std::string(80, 'a').replace(78, 2, "  ") + "\nb");
+  // Escape sequences take no column.
+  EXPECT_EQ(html_of("\x1B[1;33m" + std::string(80, 'a') + "\x1B[0m" + "b"),
+            "<span class=f11>" + std::string(80, 'a') + "</span>\nb");
+}
+
+}  // namespace
+}  // namespace kx::news
