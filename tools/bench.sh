@@ -109,6 +109,38 @@ for size in 5 50 500 50u; do
   rm -f kept.asc kept.ans
 done
 
+# The web files: the run that writes the page and the feed as well, against
+# the same run without them, on the 50 MB source.
+ln -sf news50.txt news.txt
+echo
+echo "kx-news with the web files (ATOMFILENAME, HTMLFILENAME) against without, 50MB source"
+printf '%-5s %10s %10s %9s %9s %6s %10s %10s
+' COLOR news.html news.xml "without s" "with s" \
+  ratio "peak KiB" "with KiB"
+web() {
+  measure "$bin/kx-news"
+  rm -f News.Asc News.Ans news.html news.xml
+}
+for colour in ON OFF; do
+  printf 'COLOR=%s\r\n' "$colour" >plain.cfg
+  printf 'COLOR=%s\r\nATOMFILENAME=news.xml\r\nHTMLFILENAME=news.html\r\n' "$colour" >web.cfg
+  cp web.cfg KX-News.CFG
+  "$bin/kx-news" >/dev/null
+  html_bytes=$(stat -c %s news.html) xml_bytes=$(stat -c %s news.xml)
+  : >without.txt
+  : >with.txt
+  for ((i = 0; i < runs; i++)); do
+    cp plain.cfg KX-News.CFG
+    generator >>without.txt
+    cp web.cfg KX-News.CFG
+    web >>with.txt
+  done
+  printf '%-5s %10d %10d %9.3f %9.3f %6.2f %10d %10d\n' "$colour" "$html_bytes" "$xml_bytes" \
+    "$(field 1 without.txt | median)" "$(field 1 with.txt | median)" \
+    "$(ratios 1 with.txt without.txt | median)" "$(peak_of without.txt)" "$(peak_of with.txt)"
+done
+rm -f plain.cfg web.cfg
+
 # The console on a terminal against the same run with its output redirected,
 # both under script(1) so that each pays for the same pseudo-terminal.
 if command -v script >/dev/null; then
