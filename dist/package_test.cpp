@@ -4,6 +4,7 @@
 // package's paths filled in.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +33,18 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// A run that may take minutes: compiling the programs afresh on a busy
+// machine, or lintian.
+Finished run_long(const std::vector<std::string>& command, const ChildOptions& options = {}) {
+  kx::testing::ChildProcess child(command, options);
+  child.close_input();
+  Finished finished;
+  finished.status = child.wait_exit(std::chrono::minutes(15));
+  finished.output = child.output();
+  finished.errors = child.errors();
+  return finished;
+}
+
 // Every regular file below root that holds text.
 std::vector<fs::path> files_holding(const fs::path& root, std::string_view text) {
   std::vector<fs::path> found;
@@ -51,7 +64,7 @@ TEST(DebianPackage, BuildsCleanPassesLintianIsHardenedAndHoldsTheKits) {
   ChildOptions fresh_make;
   fresh_make.environment["MAKEFLAGS"] = "";
   fresh_make.environment["MFLAGS"] = "";
-  const Finished made = run_to_end({"make", "-C", KX_SOURCE_DIR, "deb"}, "", fresh_make);
+  const Finished made = run_long({"make", "-C", KX_SOURCE_DIR, "deb"}, fresh_make);
   ASSERT_EQ(made.status, 0) << made.output << made.errors;
   for (const std::string& line : lines_of(made.output + made.errors)) {
     EXPECT_EQ(line.find("warning:"), std::string::npos) << line;
@@ -65,7 +78,7 @@ TEST(DebianPackage, BuildsCleanPassesLintianIsHardenedAndHoldsTheKits) {
 
   // lintian's errors and warnings; what it only notes (informational tags)
   // is not asked for, and the package's overrides say why they are there.
-  const Finished lint = run_to_end({"lintian", "--no-tag-display-limit", deb.string()});
+  const Finished lint = run_long({"lintian", "--no-tag-display-limit", deb.string()});
   for (const std::string& line : lines_of(lint.output)) {
     EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
   }
