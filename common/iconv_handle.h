@@ -5,6 +5,8 @@
 #include <iconv.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace kx {
 
@@ -18,5 +20,9 @@ using IconvHandle = std::unique_ptr<void, IconvCloser>;
 IconvHandle open_iconv(const char* to, const char* from);
 
 inline iconv_t as_iconv(const IconvHandle& handle) { return static_cast<iconv_t>(handle.get()); }
+
+// Appends all of input, converted, to output; false on a character that has
+// no place in the target set or on a cut-off sequence.
+bool convert_all(const IconvHandle& handle, std::string_view input, std::string& output);
 
 }  // namespace kx

@@ -24,24 +24,6 @@ Result<IconvHandle> open_converter(const char* to, const char* from) {
   return handle;
 }
 
-// Converts all of input; false on a character that has no place in the
-// target set or on a cut-off sequence.
-bool convert_all(iconv_t descriptor, std::string_view input, std::string& output) {
-  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
-  std::string in(input);
-  char* in_cursor = in.data();
-  std::size_t in_left = in.size();
-  while (in_left > 0) {
-    char buffer[256];
-    char* out_cursor = buffer;
-    std::size_t out_left = sizeof buffer;
-    std::size_t done = iconv(descriptor, &in_cursor, &in_left, &out_cursor, &out_left);
-    output.append(buffer, out_cursor);
-    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 Result<Cp437ToUtf8> Cp437ToUtf8::create() {
@@ -51,9 +33,8 @@ Result<Cp437ToUtf8> Cp437ToUtf8::create() {
   for (int byte = 0; byte < 256; ++byte) {
     const char in = static_cast<char>(byte);
     std::string out;
-    if (!convert_all(as_iconv(converter.value()), {&in, 1}, out) || out.empty() ||
-        out.size() > kLongest) {
-      out = "?";
+    if (!convert_all(converter.value(), {&in, 1}, out) || out.empty() || out.size() > kLongest) {
+      out.assign(1, '?');
     }
     Utf8Char& entry = table.table_[byte];
     entry.bytes = {};
@@ -123,7 +104,7 @@ Result<std::string> utf8_to_cp437(std::string_view utf8) {
   auto converter = open_converter("CP437", "UTF-8");
   if (!converter) return Failure{converter.error()};
   std::string out;
-  if (!convert_all(as_iconv(converter.value()), utf8, out)) {
+  if (!convert_all(converter.value(), utf8, out)) {
     return Failure{"has characters that code page 437 does not hold"};
   }
   return out;
