@@ -90,7 +90,8 @@ TEST(DebianPackage, BuildsCleanPassesLintianIsHardenedAndHoldsTheKits) {
   EXPECT_EQ(field("Package"), "kx-news\n");
   EXPECT_EQ(field("Version"), KX_VERSION "\n") << "debian/changelog's version is the release";
   const std::string depends = field("Depends");
-  for (const char* library : {"libc6", "libstdc++6", "libinih1", "libansilove1", "libpng16-16"}) {
+  for (const char* library :
+       {"libc6", "libstdc++6", "libinih1", "libansilove1", "libpng16-16", "libsqlite3-0"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " not in " << depends;
   }
   EXPECT_EQ(run_to_end({"dpkg-deb", "--info", deb.string(), "conffiles"}).output,

@@ -10,8 +10,8 @@ set -euo pipefail
 # JSON and systemd-analyze. The web files are checked by a feed parser, a
 # browser and the Nu Html Checker (Java, with its jar from the npm registry:
 # see the end).
-packages=(cmake g++ make libgtest-dev libgmock-dev libinih-dev libansilove-dev libpng-dev pkg-config
-  time bc dpkg-dev file man-db socat perl clang-16 libclang-rt-16-dev
+packages=(cmake g++ make libgtest-dev libgmock-dev libinih-dev libansilove-dev libpng-dev
+  libsqlite3-dev pkg-config time bc dpkg-dev file man-db socat perl clang-16 libclang-rt-16-dev
   debhelper lintian devscripts hjson-go nlohmann-json3-dev systemd
   python3 python3-feedparser chromium fonts-dejavu-core openjdk-17-jre-headless)
 # npm comes with Node.js; Debian's own is only needed where there is none.
