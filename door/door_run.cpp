@@ -16,7 +16,6 @@
 #include "door/descriptor_line.h"
 #include "door/hangup_signals.h"
 #include "door/line_mode.h"
-#include "door/login_record_file.h"
 #include "module_host/user_source.h"
 #include "screen/cp437.h"
 
@@ -90,7 +89,7 @@ void log_lines(host::HostLog& log, const std::string& text) {
 }  // namespace
 
 Result<DoorCall> prepare_door_call(const DoorSettings& settings, std::time_t now,
-                                   host::HostLog& log) {
+                                   const state::Patience& patience, host::HostLog& log) {
   DoorCall call;
   call.settings = settings;
   auto caller = read_caller(settings);
@@ -105,18 +104,20 @@ Result<DoorCall> prepare_door_call(const DoorSettings& settings, std::time_t now
     call.profile.last_login = call.caller.last_call.value_or(pex::HostStamp{});
     return call;
   }
-  const std::string& path = settings.logins_path;
-  auto record = load_login_record(path);
-  if (!record) {
-    // The news is then new to the caller; the update at the end says more.
-    log.append(0, "pex-host: " + record.error());
+  std::vector<std::string> notes;
+  auto state = state::CallerState::open(settings.state, patience, notes);
+  for (const std::string& note : notes) log.append(0, "pex-host: " + note);
+  auto last_login = state ? state.value().last_login(call.caller.name)
+                          : Result<std::optional<pex::HostStamp>>(Failure{state.error()});
+  if (!last_login) {
+    // A state that cannot be used never keeps the news from the caller.
+    call.state_failure = last_login.error();
+    log.append(0, "pex-host: " + last_login.error() +
+                      "; the news is shown as to a new caller, and nothing is stored");
     return call;
   }
-  for (std::size_t line : record.value().damaged_lines) {
-    log.append(0, "pex-host: login record " + path + ": line " + std::to_string(line) +
-                      " is damaged and was skipped");
-  }
-  call.profile.last_login = find_login(record.value(), call.caller.name).value_or(pex::HostStamp{});
+  call.profile.last_login = last_login.value().value_or(pex::HostStamp{});
+  call.state = std::move(state.value());
   return call;
 }
 
@@ -145,7 +146,7 @@ DoorLineSettings door_line_settings(const DoorCall& call, LineClock& clock, bool
   return settings;
 }
 
-int serve_door_call(const DoorCall& call, const host::RunSettings& run, DoorTerminal& terminal,
+int serve_door_call(DoorCall& call, const host::RunSettings& run, DoorTerminal& terminal,
                     host::HostLog& log) {
   std::ostringstream errors;
   host::FixedUserSource users(call.profile);
@@ -160,14 +161,17 @@ int serve_door_call(const DoorCall& call, const host::RunSettings& run, DoorTerm
                     terminal.end_text());
   // A caller who left before the end keeps the old entry: the news stays new.
   if (call.keeps_record && status == host::kExitRan && terminal.end() == LineEnd::Open) {
-    const std::string& path = call.settings.logins_path;
-    auto stored = store_login(path, call.profile.name, call.started);
-    if (!stored) {
-      log.append(0, "pex-host: " + stored.error());
+    auto stored = call.state ? call.state->store_login(call.profile.name, call.started)
+                             : Result<bool>(Failure{call.state_failure});
+    if (!stored && terminal.hangup_signal() != 0) {
+      // The caller hung up while another node was writing: as for any
+      // hang-up, the old entry stays.
+      log.append(0, "pex-host: caller \"" + call.profile.name +
+                        "\" hung up before the new last login was stored; the old one stays");
+    } else if (!stored) {
+      log.append(0, "pex-host: the last login of caller \"" + call.profile.name +
+                        "\" was not stored: " + stored.error());
       status = host::kExitModuleFailed;
-    } else if (stored.value() > 0) {
-      log.append(0, "pex-host: login record " + path + ": " + std::to_string(stored.value()) +
-                        " damaged line(s) left out of the new copy");
     }
   }
   // Every line of the call, from the drop file on, counts.
@@ -183,7 +187,11 @@ int run_door(const DoorSettings& settings) {
   RawLineMode standard_line(STDIN_FILENO);
   host::HostLog log(settings.run.log_path);
   const std::time_t now = std::time(nullptr);
-  auto call = prepare_door_call(settings, now, log);
+  // A hang-up ends a wait for another node's write to the callers' state at
+  // once.
+  state::Patience patience = settings.run.patience;
+  patience.hangup_fd = signals.wake_fd();
+  auto call = prepare_door_call(settings, now, patience, log);
   if (!call) {
     log.append(0, "pex-host: " + call.error());
     return host::kExitNotStarted;
@@ -207,7 +215,8 @@ int run_door(const DoorSettings& settings) {
       screen::converter_for_caller(settings.utf8, [&log](const std::string& why) {
         log.append(0, "pex-host: " + why + "; sending code page 437 as it is");
       });
-  const host::RunSettings run = door_run_settings(call.value(), terminal_rows(output_fd));
+  host::RunSettings run = door_run_settings(call.value(), terminal_rows(output_fd));
+  run.patience = patience;
 
   SteadyLineClock clock;
   const DoorLineSettings line_settings =

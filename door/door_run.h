@@ -13,6 +13,7 @@
 #include "module_host/host_log.h"
 #include "module_host/host_run.h"
 #include "module_host/module_records.h"
+#include "state/caller_state.h"
 
 namespace kx::door {
 
@@ -28,8 +29,8 @@ struct DoorSettings {
   DropFileKind drop_kind = DropFileKind::DoorSys;
   // The caller's alias instead of the real name.
   bool alias = false;
-  // When each caller last passed through.
-  std::string logins_path;
+  // Where the callers' state is kept: when each caller last passed through.
+  state::StateFiles state;
   // The last login from DOOR.SYS instead of the login record.
   bool last_login_from_dropfile = false;
   int idle_minutes = kDefaultIdleMinutes;
@@ -42,16 +43,22 @@ struct DoorCall {
   DoorSettings settings;
   DropFileCaller caller;
   host::CallerProfile profile;
-  // The login record's new entry for the caller: the run's start.
+  // The caller's new last login: the run's start.
   pex::HostStamp started;
   // False when the last login came from the drop file.
   bool keeps_record = true;
+  // The callers' state the last login came from; nothing when it could not
+  // be used, for the reason in state_failure.
+  std::optional<state::CallerState> state;
+  std::string state_failure;
 };
 
-// Reads the drop file and the caller's last login. A failure is the message
-// for the log; damaged lines of the login record are logged here.
+// Reads the drop file and the caller's last login, waiting for other nodes'
+// writes with patience. A failure is the message for the log; what the
+// callers' state has to say (files taken in, damaged lines, a state that
+// cannot be used) is logged here.
 Result<DoorCall> prepare_door_call(const DoorSettings& settings, std::time_t now,
-                                   host::HostLog& log);
+                                   const state::Patience& patience, host::HostLog& log);
 
 // The module's run for the call: the sysop's settings with what the drop
 // file says of the caller (no ANSI; the page length, where the sysop gave
@@ -65,9 +72,9 @@ DoorLineSettings door_line_settings(const DoorCall& call, LineClock& clock, bool
 
 // Runs the module for the call with run on terminal and writes the run's
 // line to the log: caller, verdict, answer and how it ended. A caller who
-// stayed to the end gets a new entry in the login record. Returns the exit
-// status.
-int serve_door_call(const DoorCall& call, const host::RunSettings& run, DoorTerminal& terminal,
+// stayed to the end gets the run's start as the last login. Returns the
+// exit status.
+int serve_door_call(DoorCall& call, const host::RunSettings& run, DoorTerminal& terminal,
                     host::HostLog& log);
 
 // The whole door process: the drop file, hang-up signals, the line in raw

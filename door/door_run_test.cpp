@@ -30,14 +30,14 @@ DoorSettings door_on(const DoorBoard& board) {
   settings.run.module = KX_ND_MODULE;
   settings.run.module_arguments = {"News"};
   settings.drop_file = board.node() + "DOOR.SYS";
-  settings.logins_path = board.sys() + "pex-host.logins";
+  settings.state = board.state();
   return settings;
 }
 
 // Prepares and serves the call for settings on line.
 int serve(const DoorSettings& settings, ScriptedLine& line) {
   host::HostLog log(settings.run.log_path);
-  auto call = prepare_door_call(settings, std::time(nullptr), log);
+  auto call = prepare_door_call(settings, std::time(nullptr), {}, log);
   EXPECT_TRUE(call) << call.error();
   if (!call) return -1;
   DoorTerminal terminal(line, line, door_line_settings(call.value(), line, false, nullptr));
@@ -100,32 +100,42 @@ TEST(DoorRunOnItsClock, AFailedWriteEndsTheRunWithoutAWait) {
   EXPECT_EQ(board.logins(), "");
 }
 
-TEST(DoorRunOnItsClock, ARecordThatCannotBeWrittenIsLoggedAndFailsTheRun) {
+TEST(DoorRunOnItsClock, AStateThatCannotBeUsedShowsTheNewsAndFailsTheRun) {
   DoorBoard board;
   board.write_door_sys("Erika Mustermann");
   ScriptedLine line;
   line.arrive(1s, "\r\r");
-  // A folder in the record's place.
+  // A folder in the database's place.
   DoorSettings settings = door_on(board);
-  settings.logins_path = board.sys();
+  settings.state.database = board.sys();
   EXPECT_EQ(serve(settings, line), 1);
-  EXPECT_NE(board.log().find("ended normally"), std::string::npos) << board.log();
-  EXPECT_NE(board.log().find("is no regular file"), std::string::npos) << board.log();
+  EXPECT_NE(line.sent().find("Weiter mit <Enter>"), std::string::npos);
+  const std::string log = board.log();
+  EXPECT_NE(log.find("pex-host: database " + board.sys() +
+                     " is a folder; the news is shown as to a new caller, and nothing is stored"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("verdict new, answer -, ended normally"), std::string::npos) << log;
+  EXPECT_NE(log.find("pex-host: the last login of caller \"Erika Mustermann\" was not stored: "
+                     "database " +
+                     board.sys() + " is a folder"),
+            std::string::npos)
+      << log;
 }
 
 TEST(DoorRunOnItsClock, ALineTheLogLostBeforeTheCallFailsTheRun) {
   DoorBoard board;
   board.write_door_sys("Erika Mustermann");
-  board.write_logins("damaged\n");
-  // The log's folder appears only once the call is prepared: the line on
-  // the damaged record is lost, every later one kept.
+  board.write_old_logins("damaged\n");
+  // The log's folder appears only once the call is prepared: the lines on
+  // the damaged old record are lost, every later one kept.
   DoorSettings settings = door_on(board);
   const std::string folder = board.sys() + "logs/";
   settings.run.log_path = folder + "pex-host.log";
   host::HostLog log(settings.run.log_path);
-  auto call = prepare_door_call(settings, std::time(nullptr), log);
+  auto call = prepare_door_call(settings, std::time(nullptr), {}, log);
   ASSERT_TRUE(call) << call.error();
-  EXPECT_EQ(log.lost_lines(), 1);
+  EXPECT_EQ(log.lost_lines(), 2);
   std::filesystem::create_directory(folder);
   ScriptedLine line;
   line.arrive(1s, "\r\r");

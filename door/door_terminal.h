@@ -49,6 +49,9 @@ class DoorTerminal final : public screen::CallerTerminal {
   int write_error() const override { return 0; }
 
   LineEnd end() const { return end_; }
+  // The hang-up signal that arrived, or 0, whether or not a wait on the line
+  // has seen it yet.
+  int hangup_signal() const { return line_.hangup_signal(); }
   // For the log: "ended normally", "caller hung up (SIGHUP)" and the like.
   std::string end_text() const;
 

@@ -36,7 +36,7 @@ if [ -z "$bulletin" ]; then
   exit 2
 fi
 
-# The host's own files (its log, the login record) go to a scratch folder,
+# The host's own files (its log, the callers' state) go to a scratch folder,
 # not the bulletin's.
 system=$(mktemp -d)
 trap 'rm -rf "$system"' EXIT

@@ -27,6 +27,8 @@ enum class Mode {
   Terminal,
   // With --door only; the usage lists these under door mode.
   Door,
+  // A sysop's command on the callers' state, which runs no module.
+  Command,
 };
 
 // Takes an option's value (empty for a flag) into the options; a refused
@@ -47,6 +49,8 @@ struct HostOption {
   std::string_view reason = {};
   // A short spelling the usage shows in front of the name.
   std::string_view short_name = {};
+  // It says where the callers' state lives, so it goes with the commands.
+  bool places_state = false;
 
   bool flag() const { return value.empty(); }
 };
@@ -156,6 +160,13 @@ std::optional<Failure> take_page_length(HostOptions& options, std::string_view n
   return std::nullopt;
 }
 
+std::optional<Failure> take_forget(HostOptions& options, std::string_view name,
+                                   std::string_view value) {
+  if (value.empty()) return Failure{std::string(name) + " needs a name"};
+  options.forget_name = std::string(value);
+  return std::nullopt;
+}
+
 // A flag that switches on the member it names.
 template <bool HostOptions::*member>
 std::optional<Failure> take_flag(HostOptions& options, std::string_view, std::string_view) {
@@ -168,8 +179,14 @@ const std::vector<HostOption>& option_table() {
   static const std::vector<HostOption> table = {
       {"--textfiles", "DIR", Mode::Any, take_folder<&HostOptions::textfile_dir>,
        "folder of the display files (default: current folder)"},
-      {"--system", "DIR", Mode::Any, take_folder<&HostOptions::system_dir>,
-       "folder of the settings file and the log (default: current)"},
+      {"--system",
+       "DIR",
+       Mode::Any,
+       take_folder<&HostOptions::system_dir>,
+       "folder of the settings file, the log and the callers'\nstate (default: current)",
+       {},
+       {},
+       true},
       {"--user", "NAME", Mode::Terminal, take_user,
        "the caller's name, at most " + std::to_string(kMaxUserNameLength) +
            " characters\n(default: " + quoted(kDefaultUserName) + ")",
@@ -185,8 +202,17 @@ const std::vector<HostOption>& option_table() {
       {"--ascii", "", Mode::Any, take_flag<&HostOptions::ascii>,
        "the caller has no ANSI: .asc display files, no colours"},
       {"--new-topics", "", Mode::Any, take_flag<&HostOptions::new_topics>,
-       "a bulletin shows only the topics that are new to the\ncaller, noted in " +
-           std::string(kTopicLedgerName) + " beside the login record"},
+       "a bulletin shows only the topics that are new to the\ncaller, as the callers' state "
+       "notes them"},
+      {"--state",
+       "FILE",
+       Mode::Any,
+       take_file<&HostOptions::state_path>,
+       "the callers' state, an SQLite database (default:\n" + std::string(kDatabaseName) +
+           " in the system folder, or beside --logins)",
+       {},
+       {},
+       true},
       {"--snapshot", "FILE", Mode::Terminal, take_file<&HostOptions::snapshot_path>,
        "when the run ends, a PNG picture of the caller's last\nscreen (" +
            std::to_string(preview::kColumns) + " x " + std::to_string(preview::kScreenRows) +
@@ -205,14 +231,25 @@ const std::vector<HostOption>& option_table() {
        "its kind, where its name does not tell: DOOR.SYS,\nDOOR32.SYS or DORINFO"},
       {"--alias", "", Mode::Door, take_flag<&HostOptions::alias>,
        "the caller's alias instead of the real name"},
-      {"--logins", "FILE", Mode::Door, take_file<&HostOptions::logins_path>,
-       "when each caller last passed through (default:\n" + std::string(kDefaultLoginsName) +
-           " in the system folder)"},
+      {"--logins",
+       "FILE",
+       Mode::Door,
+       take_file<&HostOptions::logins_path>,
+       "the login record of earlier versions, taken into the\ncallers' state (default: " +
+           std::string(kDefaultLoginsName) + "\nin the system folder)",
+       {},
+       {},
+       true},
       {"--last-login-from", "record|dropfile", Mode::Door, take_last_login_from,
        "the last login from that record (default), or from the\nlast call that DOOR.SYS holds"},
       {"--idle", "MINUTES", Mode::Door, take_idle,
        "a caller who types nothing for this long is let go\n(default: " +
            std::to_string(door::kDefaultIdleMinutes) + ")"},
+      {"--callers", "", Mode::Command, take_flag<&HostOptions::list_callers>,
+       "lists each caller with the last login"},
+      {"--forget", "NAME", Mode::Command, take_forget,
+       "removes the caller's entry (NAME as --callers lists it),\nso that the next call shows "
+       "the news as to a new caller"},
   };
   return table;
 }
@@ -267,6 +304,26 @@ class OptionReader {
   std::span<const char* const> words_;
   std::size_t next_ = 0;
 };
+
+// A command goes only with the options that say where the state lives.
+std::optional<Failure> check_command_options(const std::vector<const HostOption*>& given) {
+  const HostOption* command = nullptr;
+  for (const HostOption* option : given) {
+    if (option->mode == Mode::Command) {
+      if (command != nullptr && command != option) {
+        return Failure{std::string(option->name) + " does not go with " +
+                       std::string(command->name)};
+      }
+      command = option;
+    }
+  }
+  for (const HostOption* option : given) {
+    if (option->mode != Mode::Command && !option->places_state) {
+      return Failure{std::string(option->name) + " does not go with " + std::string(command->name)};
+    }
+  }
+  return std::nullopt;
+}
 
 // Options that only make sense together, or not at all together.
 std::optional<Failure> check_door_options(HostOptions& options,
@@ -336,6 +393,11 @@ Result<HostOptions> parse_host_options(std::span<const char* const> words) {
     given.push_back(option);
   }
   std::size_t i = reader.next();
+  if (options.state_command()) {
+    if (auto refused = check_command_options(given)) return *refused;
+    if (i < words.size()) return Failure{"a command on the callers' state runs no MODULE"};
+    return options;
+  }
   if (i >= words.size()) return Failure{"no MODULE given"};
   options.module = words[i];
   if (options.module.empty()) return Failure{"no MODULE given"};
@@ -381,10 +443,19 @@ standard input and output and is described by the drop file.
   text += R"(In door mode nothing is written to standard error; messages for the sysop
 go to the log.
 
+The sysop's commands on the callers' state (where --system, --state and
+--logins say), without MODULE:
+)";
+  for (const HostOption& option : option_table()) {
+    if (option.mode == Mode::Command) add_usage(text, option);
+  }
+  text += R"(The sqlite3 shell reads and mends the state too.
+
 Exit status: 0 when the module ran, 1 when it failed (it refused the
 interface version, returned another result, its log line was lost, the
 snapshot could not be written, a display file could not be read, or the
-screen could not be written), 2 when it could not be started.
+screen could not be written), 2 when it could not be started. A command
+ends with 0 when it did what it says, 1 when it could not.
 )";
   return text;
 }

@@ -12,14 +12,18 @@
 #include "door/door_terminal.h"
 #include "door/drop_file.h"
 #include "module_host/module_records.h"
+#include "state/caller_state.h"
 
 namespace kx::host {
 
 inline constexpr std::string_view kDefaultUserName = "Max Mustermann";
 inline constexpr std::uint32_t kDefaultCallCount = 1;
 inline constexpr std::string_view kDefaultLogName = "pex-host.log";
+// The callers' state, in the system folder or beside the login record that
+// --logins names.
+inline constexpr std::string_view kDatabaseName = "pex-host.db";
+// What earlier versions kept instead, the topic ledger beside the record.
 inline constexpr std::string_view kDefaultLoginsName = "pex-host.logins";
-// Beside the login record.
 inline constexpr std::string_view kTopicLedgerName = "pex-host.topics";
 inline constexpr int kMaxIdleMinutes = 24 * 60;
 inline constexpr int kMaxPageLength = 9999;
@@ -49,13 +53,21 @@ struct HostOptions {
   std::optional<int> page_length;
   bool show_help = false;
   bool show_version = false;
+  // The callers' state; empty: kDatabaseName beside the login record.
+  std::string state_path;
+
+  // The sysop's commands on the callers' state, which run no module: list
+  // the callers, or remove one caller's entry.
+  bool list_callers = false;
+  std::optional<std::string> forget_name;
 
   // Door mode: the caller comes from this drop file and is on standard I/O.
   std::string door_file;
   // As --drop-type names it, else as the drop file's name tells it.
   std::optional<door::DropFileKind> drop_type;
   bool alias = false;
-  // Empty: kDefaultLoginsName in the system folder.
+  // The login record of earlier versions; empty: kDefaultLoginsName in the
+  // system folder.
   std::string logins_path;
   // The last login from DOOR.SYS instead of the login record.
   bool last_login_from_dropfile = false;
@@ -64,15 +76,20 @@ struct HostOptions {
   std::vector<std::string> module_arguments;
 
   bool door() const { return !door_file.empty(); }
+  bool state_command() const { return list_callers || forget_name.has_value(); }
   std::string effective_log_path() const {
     return log_path.empty() ? system_dir + std::string(kDefaultLogName) : log_path;
   }
   std::string effective_logins_path() const {
     return logins_path.empty() ? system_dir + std::string(kDefaultLoginsName) : logins_path;
   }
-  std::string topic_ledger_path() const {
+  // The callers' state, which takes in the login record of earlier versions
+  // and the topic ledger beside it.
+  state::StateFiles state_files() const {
     const std::string logins = effective_logins_path();
-    return logins.substr(0, logins.rfind('/') + 1) + std::string(kTopicLedgerName);
+    const std::string beside = logins.substr(0, logins.rfind('/') + 1);
+    return {state_path.empty() ? beside + std::string(kDatabaseName) : state_path, logins,
+            beside + std::string(kTopicLedgerName)};
   }
 };
 

@@ -145,6 +145,49 @@ TEST(ParseHostOptions, RefusesDoorOptionsThatDoNotFit) {
   }
 }
 
+TEST(ParseHostOptions, TheStateLivesInTheSystemFolderOrBesideTheOldRecord) {
+  auto state_of = [](std::vector<const char*> words) {
+    words.push_back("kx-nd.so");
+    auto parsed = parse(words);
+    EXPECT_TRUE(parsed) << parsed.error();
+    return parsed ? parsed.value().state_files() : state::StateFiles{};
+  };
+  const auto in_system = state_of({"--system", "/bbs/kx", "--new-topics"});
+  EXPECT_EQ(in_system.database, "/bbs/kx/pex-host.db");
+  EXPECT_EQ(in_system.old_logins, "/bbs/kx/pex-host.logins");
+  EXPECT_EQ(in_system.old_topics, "/bbs/kx/pex-host.topics");
+  const auto beside = state_of({"--door", "DOOR.SYS", "--logins", "/bbs/data/logins"});
+  EXPECT_EQ(beside.database, "/bbs/data/pex-host.db");
+  EXPECT_EQ(beside.old_logins, "/bbs/data/logins");
+  EXPECT_EQ(beside.old_topics, "/bbs/data/pex-host.topics");
+  const auto named = state_of({"--system", "/bbs/kx", "--state", "/var/lib/kx/callers.db"});
+  EXPECT_EQ(named.database, "/var/lib/kx/callers.db");
+  EXPECT_EQ(named.old_logins, "/bbs/kx/pex-host.logins");
+}
+
+TEST(ParseHostOptions, TheSysopsCommandsTakeOnlyWhereTheStateLives) {
+  auto callers = parse({"--system", "/bbs/kx", "--state=/x.db", "--logins", "/l", "--callers"});
+  ASSERT_TRUE(callers) << callers.error();
+  EXPECT_TRUE(callers.value().list_callers);
+  EXPECT_TRUE(callers.value().state_command());
+  auto forget = parse({"--forget", "Erika Mustermann"});
+  ASSERT_TRUE(forget) << forget.error();
+  EXPECT_EQ(forget.value().forget_name, "Erika Mustermann");
+  const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
+      {{"--callers", "kx-nd.so"}, "a command on the callers' state runs no MODULE"},
+      {{"--callers", "--forget", "Max"}, "--forget does not go with --callers"},
+      {{"--new-topics", "--callers"}, "--new-topics does not go with --callers"},
+      {{"--door", "DOOR.SYS", "--forget", "Max"}, "--door does not go with --forget"},
+      {{"--forget", ""}, "--forget needs a name"},
+      {{"--forget"}, "--forget needs a value"},
+  };
+  for (const auto& [words, message] : cases) {
+    auto parsed = parse(words);
+    ASSERT_FALSE(parsed) << message;
+    EXPECT_EQ(parsed.error(), message);
+  }
+}
+
 TEST(DoorLogPath, FindsTheLogOfADoorRunEvenWhenItsOptionsAreBad) {
   EXPECT_EQ(door_log_path(std::vector<const char*>{"--door", "DOOR.SYS", "--bogus", "m.so"}),
             "./pex-host.log");

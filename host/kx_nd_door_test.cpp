@@ -35,6 +35,8 @@ using kx::testing::expect_in_order;
 using kx::testing::PseudoTerminal;
 using kx::testing::SocketPair;
 using testing::door_command;
+using testing::SocketDoor;
+using testing::TerminalDoor;
 
 constexpr std::string_view kClear = "\x1B[2J\x1B[H";
 constexpr std::string_view kTitlePause = "Weiter mit <Enter>";
@@ -47,57 +49,6 @@ std::string run_line(std::string_view verdict, std::string_view answer, std::str
   return "pex-host: door run: caller \"Erika Mustermann\", verdict " + std::string(verdict) +
          ", answer " + std::string(answer) + ", " + std::string(end) + "\n";
 }
-
-// How a door's standard input and output reach a line: one end of a
-// socket pair, or a pseudo-terminal that is its controlling terminal.
-ChildOptions options_for(const SocketPair& line) {
-  ChildOptions options;
-  options.line_fd = line.door_end();
-  return options;
-}
-ChildOptions options_for(const PseudoTerminal& line) {
-  ChildOptions options;
-  options.terminal = line.door_path();
-  return options;
-}
-template <typename Line>
-ChildOptions options_for(const Line& line, const std::map<std::string, std::string>& environment,
-                         const std::vector<int>& blocked_signals) {
-  ChildOptions options = options_for(line);
-  options.environment = environment;
-  options.blocked_signals = blocked_signals;
-  return options;
-}
-// The door's end of a socket belongs to the door alone once started.
-void started(SocketPair& line) { line.close_door_end(); }
-void started(PseudoTerminal&) {}
-
-// A door run on a Line, with the caller at its other end.
-template <typename Line>
-struct DoorOn {
-  DoorOn(const DoorBoard& board, const std::vector<std::string>& arguments,
-         const std::vector<std::string>& options = {}, const std::string& drop = "DOOR.SYS",
-         const std::map<std::string, std::string>& environment = {},
-         const std::vector<int>& blocked_signals = {})
-      : host(door_command(board, drop, arguments, options),
-             options_for(line, environment, blocked_signals)),
-        caller(line.caller_end()) {
-    started(line);
-  }
-  // The exit status, once everything the door sent has been read.
-  std::optional<int> finish() {
-    const auto status = host.wait_exit(10s);
-    caller.wait_closed(5s);
-    return status;
-  }
-
-  Line line;
-  ChildProcess host;
-  CallerSide caller;
-};
-using SocketDoor = DoorOn<SocketPair>;
-// Cooked, as the packages hand it over.
-using TerminalDoor = DoorOn<PseudoTerminal>;
 
 TEST(DoorRun, NewBulletinOverASocketThenNothingNewAtTheNextCall) {
   DoorBoard board;
@@ -562,7 +513,7 @@ TEST(DoorRun, LastLoginFromTheDropFileWhereThePackageWritesThePreviousCall) {
     }
     EXPECT_EQ(door.finish(), 0) << c.date;
     EXPECT_EQ(door.caller.screen().find("KX-TEST") != std::string::npos, c.news) << c.date;
-    EXPECT_FALSE(std::filesystem::exists(board.sys() + "pex-host.logins")) << c.date;
+    EXPECT_FALSE(std::filesystem::exists(board.database())) << c.date;
   }
 }
 
@@ -594,21 +545,27 @@ TEST(DoorRun, ThirtyTwoCallersAtOnceLoseNoEntryOfTheRecord) {
   }
 }
 
-TEST(DoorRun, DamagedRecordLineCostsOnlyItself) {
+TEST(DoorRun, TheOldLoginRecordIsTakenInAndADamagedLineCostsOnlyItself) {
   DoorBoard board;
   board.write_door_sys("Erika Mustermann");
-  board.write_logins("2024-02-01 10:00:00 Max\nkaputt \x01\n" + std::string(kSeenEntry));
+  const std::string old_record = "2024-02-01 10:00:00 Max\nkaputt \x01\n" + std::string(kSeenEntry);
+  board.write_old_logins(old_record);
   SocketDoor door(board, {"News"});
   EXPECT_EQ(door.finish(), 0);
   // Erika's entry still counted: nothing new for her.
   EXPECT_EQ(door.caller.screen(), kClear);
-  EXPECT_NE(board.log().find("pex-host.logins: line 2 is damaged and was skipped"),
-            std::string::npos)
-      << board.log();
+  const std::string old_path = board.sys() + "pex-host.logins";
+  expect_in_order(board.log(),
+                  {"pex-host: login record " + old_path + ": line 2 is damaged and was skipped",
+                   "pex-host: took 2 caller(s) from the login record " + old_path + " into " +
+                       board.database() + "; the file is now " + old_path + ".imported",
+                   run_line("not new", "-", "ended normally")});
   const std::string logins = board.logins();
-  EXPECT_TRUE(logins.starts_with("2024-02-01 10:00:00 Max\n")) << logins;
+  EXPECT_TRUE(logins.ends_with(" Erika Mustermann\n2024-02-01 10:00:00 Max\n")) << logins;
   EXPECT_EQ(logins.find("kaputt"), std::string::npos) << logins;
-  EXPECT_NE(logins.find(" Erika Mustermann\n"), std::string::npos) << logins;
+  // The old record stays as it was, under a name that says it was taken in.
+  EXPECT_FALSE(std::filesystem::exists(old_path));
+  EXPECT_EQ(kx::testing::read_file(old_path + ".imported"), old_record);
 }
 
 }  // namespace

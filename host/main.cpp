@@ -15,6 +15,7 @@
 #include "host/host_options.h"
 #include "host/host_snapshot.h"
 #include "host/run_settings.h"
+#include "host/state_commands.h"
 #include "module_host/host_log.h"
 #include "module_host/host_run.h"
 #include "module_host/user_source.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     std::cout << (options.value().show_help ? usage_text()
                                             : "pex-host " + std::string(kx::kVersion) + "\n");
     return std::cout.flush() ? kExitRan : kExitModuleFailed;
+  }
+  if (options.value().state_command()) {
+    return run_state_command(options.value(), std::cout, std::cerr);
   }
   if (options.value().door()) return kx::door::run_door(door_settings(options.value()));
 

@@ -2,14 +2,17 @@
 // written by the real kx-news: a caller who saw the old bulletin gets only
 // what was added since.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "door/testing/door_board.h"
 #include "host/testing/door_command.h"
+#include "state/testing/raw_database.h"
 #include "testing/caller_line.h"
 #include "testing/child_process.h"
 #include "testing/files.h"
@@ -127,6 +130,31 @@ TEST(NewTopicsDoor, TheCallerSeesEverythingWithAAtTheEnd) {
   caller.send("\r");
   EXPECT_EQ(host.wait_exit(10s), 0);
   expect_in_order(caller.screen().substr(first_end), {"Altes Thema", "Neues Thema"});
+}
+
+TEST(NewTopicsDoor, AHangUpWhileAnotherNodeWritesEndsTheCallWithinASecond) {
+  kx::testing::ScopedTimeZone zone("UTC");
+  DoorBoard board;
+  publish(board, topic("1.3.24", "Altes Thema"), kx::testing::utc_time(2024, 3, 1, 12, 0, 0));
+  board.write_logins("2024-02-01 10:00:00 Erika Mustermann\n");
+  board.write_door_sys("Erika Mustermann");
+  testing::SocketDoor door(board, {"News"}, {"--new-topics", "--page-length", "0"});
+  ASSERT_TRUE(door.caller.wait_for(kTitlePause, 10s));
+  // Another node keeps the database locked: the door waits to note the
+  // bulletin's topics.
+  state::testing::RawDatabase other(board.database());
+  ASSERT_EQ(other.run("BEGIN IMMEDIATE; INSERT INTO topics VALUES (1, 2, 3)"), "");
+  door.caller.send("\r");
+  std::this_thread::sleep_for(300ms);
+  const auto start = std::chrono::steady_clock::now();
+  door.host.signal(SIGHUP);
+  EXPECT_EQ(door.host.wait_exit(5s), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_EQ(other.run("COMMIT"), "");
+  expect_in_order(board.log(),
+                  {"the caller hung up while another node was writing to it; every topic is shown",
+                   "verdict new, answer -, caller hung up (SIGHUP)"});
+  EXPECT_EQ(board.logins(), "2024-02-01 10:00:00 Erika Mustermann\n");
 }
 
 }  // namespace

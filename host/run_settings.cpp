@@ -11,7 +11,7 @@ RunSettings run_settings(const HostOptions& options) {
   run.system_dir = options.system_dir;
   run.log_path = options.effective_log_path();
   run.ascii = options.ascii;
-  if (options.new_topics) run.topic_ledger_path = options.topic_ledger_path();
+  if (options.new_topics) run.topic_state = options.state_files();
   run.module = options.module;
   run.module_arguments = options.module_arguments;
   return run;
@@ -37,7 +37,7 @@ door::DoorSettings door_settings(const HostOptions& options) {
   // The options checked that the kind is known.
   door.drop_kind = options.drop_type.value_or(door::DropFileKind::DoorSys);
   door.alias = options.alias;
-  door.logins_path = options.effective_logins_path();
+  door.state = options.state_files();
   door.last_login_from_dropfile = options.last_login_from_dropfile;
   door.idle_minutes = options.idle_minutes;
   door.utf8 = options.utf8;

@@ -75,9 +75,9 @@ int run_host(const RunSettings& settings, const UserSource& users, screen::Calle
   screen::CallerScreen screen(terminal, !settings.ascii, settings.page_length);
   HostLog log(settings.log_path);
   HostSession session(screen, log, settings.textfile_dir, settings.ascii);
-  if (settings.topic_ledger_path) {
-    session.show_new_topics_only(
-        {*settings.topic_ledger_path, caller.value().last_login, caller.value().call_count});
+  if (settings.topic_state) {
+    session.show_new_topics_only({*settings.topic_state, settings.patience,
+                                  caller.value().last_login, caller.value().call_count});
   }
   ArgumentList arguments(settings.module, settings.module_arguments);
   const PexHost host = {PEX_ABI_VERSION, &host_services(), config.data(), user.data()};

@@ -10,6 +10,7 @@
 #include "module_host/host_session.h"
 #include "module_host/user_source.h"
 #include "screen/caller_terminal.h"
+#include "state/caller_state.h"
 
 namespace kx::host {
 
@@ -28,9 +29,11 @@ struct RunSettings {
   bool ascii = false;
   // Rows of a page of a display file; 0: no paging.
   int page_length = 0;
-  // Bulletins show only the topics new to the caller, noted in this ledger;
-  // nothing: every topic.
-  std::optional<std::string> topic_ledger_path;
+  // Bulletins show only the topics new to the caller, noted in the callers'
+  // state in these files; nothing: every topic.
+  std::optional<state::StateFiles> topic_state;
+  // How long a step waits for another node's write to the state.
+  state::Patience patience;
   std::string module;
   std::vector<std::string> module_arguments;
 };

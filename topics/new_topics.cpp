@@ -43,13 +43,16 @@ NewTopicsShown show_new_topics(screen::CallerScreen& screen, int fd, std::time_t
   std::vector<TopicDigest> topics;
   for (const TopicDigester& digester : digesters) topics.push_back(digester.digest());
 
-  std::vector<std::size_t> damaged;
-  auto choice = choose_topics_in_file(settings.ledger_path, topics, written, std::time(nullptr),
-                                      settings.last_login, settings.call_count, damaged);
-  for (const std::size_t line : damaged) {
-    log("pex-host: topic ledger " + settings.ledger_path + ": line " + std::to_string(line) +
-        " is damaged and was left out");
-  }
+  auto choice = [&]() -> Result<TopicChoice> {
+    std::vector<std::string> notes;
+    auto state = state::CallerState::open(settings.state, settings.patience, notes);
+    for (const std::string& note : notes) {
+      log("pex-host: " + note);
+    }
+    if (!state) return Failure{state.error()};
+    return choose_topics(state.value(), topics, written, std::time(nullptr), settings.last_login,
+                         settings.call_count);
+  }();
   if (!choice) {
     // A ledger that cannot be kept never keeps the news from the caller.
     log("pex-host: " + choice.error() + "; every topic is shown");

@@ -12,13 +12,15 @@
 
 #include "pex/dos_stamp.h"
 #include "screen/caller_screen.h"
+#include "state/caller_state.h"
 
 namespace kx::topics {
 
-// Bulletins show only the topics new to the caller: what the ledger at
-// ledger_path says first appeared at or after the last login.
+// Bulletins show only the topics new to the caller: what the callers' state
+// says first appeared at or after the last login.
 struct NewTopicsOnly {
-  std::string ledger_path;
+  state::StateFiles state;
+  state::Patience patience;
   pex::HostStamp last_login;
   std::uint32_t call_count = 0;
 };

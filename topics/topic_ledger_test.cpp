@@ -3,48 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "testing/files.h"
 
 namespace kx::topics {
 namespace {
-
-constexpr std::time_t kDay = 24 * 60 * 60;
-
-TEST(TopicLedger, FirstAppearanceStaysAndTheBulletinsTimeIsTaken) {
-  TopicLedger ledger;
-  const std::time_t written = 1'000'000;
-  EXPECT_EQ(ledger.note({1, 2}, written, written + 60),
-            (std::vector<std::time_t>{written, written}));
-  // The sysop adds topic 3 and edits topic 2 (a new digest): both appear now.
-  const std::time_t rewritten = written + kDay;
-  EXPECT_EQ(ledger.note({3, 1, 4}, rewritten, rewritten + 5),
-            (std::vector<std::time_t>{rewritten, written, rewritten}));
-  EXPECT_EQ(ledger.entries().at(1), (TopicSighting{written, rewritten + 5}));
-  // Topic 2 is gone; it is forgotten once it has been gone long enough.
-  ledger.note({1}, rewritten, rewritten + 80 * kDay);
-  EXPECT_EQ(ledger.entries().count(2), 1u);
-  ledger.note({1}, rewritten, written + 60 + kForgetTopicsAfter + 1);
-  EXPECT_EQ(ledger.entries().count(2), 0u);
-  EXPECT_EQ(ledger.entries().count(1), 1u);
-}
-
-TEST(TopicLedger, TextRoundTripsAndADamagedLineCostsOnlyItself) {
-  TopicLedger ledger;
-  ledger.note({0x0123456789abcdefu, 7}, 100, 200);
-  const std::string text = ledger.text();
-  EXPECT_EQ(text, "0000000000000007 100 200\n0123456789abcdef 100 200\n");
-  std::vector<std::size_t> damaged;
-  const std::string mangled = "zzzz 1 2\n" + text + "0000000000000009 5\n" +
-                              "0000000000000008 9 3\n\n000000000000000a 1 2 extra\n"
-                              "000000000000000b 1 2";
-  const TopicLedger read = TopicLedger::parse(mangled, damaged);
-  EXPECT_EQ(damaged, (std::vector<std::size_t>{1, 4, 5, 7}));
-  EXPECT_EQ(read.entries().size(), 3u);
-  EXPECT_EQ(read.entries().at(7), (TopicSighting{100, 200}));
-  EXPECT_EQ(read.entries().at(0xb), (TopicSighting{1, 2}));
-}
 
 TEST(TopicIsNew, AtOrAfterTheLastLoginAndForCallersWithoutCalls) {
   testing::ScopedTimeZone zone("UTC");
@@ -110,36 +73,19 @@ TEST(ChooseTopics, WhatEachCallerIsShownAsTheBulletinChanges) {
        8,
        {false, true, false}},
   };
-  TopicLedger ledger;
+  testing::ScratchFolder folder;
+  std::vector<std::string> notes;
+  auto state = state::CallerState::open({folder.folder() + "pex-host.db", "", ""}, {}, notes);
+  ASSERT_TRUE(state) << state.error();
   for (const Step& step : steps) {
-    const TopicChoice choice = choose_topics(ledger, step.topics, step.written, step.written + 600,
-                                             step.last_login, step.calls);
-    EXPECT_EQ(choice.shown, step.shown) << step.what;
-    EXPECT_EQ(choice.left_out,
+    const auto choice = choose_topics(state.value(), step.topics, step.written, step.written + 600,
+                                      step.last_login, step.calls);
+    ASSERT_TRUE(choice) << choice.error();
+    EXPECT_EQ(choice.value().shown, step.shown) << step.what;
+    EXPECT_EQ(choice.value().left_out,
               static_cast<std::size_t>(std::count(step.shown.begin(), step.shown.end(), false)))
         << step.what;
   }
-  // The edited topic's old form stays until it has been gone long enough.
-  EXPECT_EQ(ledger.entries().count(B), 1u);
-}
-
-TEST(TopicLedgerFile, SeveralNodesAtOnceLoseNoEntry) {
-  kx::testing::ScratchFolder folder;
-  const std::string path = folder.folder() + "pex-host.topics";
-  std::vector<std::thread> nodes;
-  for (TopicDigest node = 0; node < 16; ++node) {
-    nodes.emplace_back([&path, node] {
-      std::vector<std::size_t> damaged;
-      // Each node's bulletin shares one topic with every other.
-      const auto chosen = choose_topics_in_file(path, {node + 100, 1}, 1000, 2000, {}, 0, damaged);
-      EXPECT_TRUE(chosen) << chosen.error();
-    });
-  }
-  for (std::thread& node : nodes) node.join();
-  std::vector<std::size_t> damaged;
-  const TopicLedger ledger = TopicLedger::parse(folder.read("pex-host.topics"), damaged);
-  EXPECT_TRUE(damaged.empty());
-  EXPECT_EQ(ledger.entries().size(), 17u);
 }
 
 }  // namespace

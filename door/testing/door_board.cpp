@@ -1,6 +1,10 @@
 #include "door/testing/door_board.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+
+#include "state/old_files.h"
 
 namespace kx::door::testing {
 
@@ -22,11 +26,37 @@ std::string DoorBoard::log() const {
   return kx::testing::read_file(root_.path() / "sys" / "pex-host.log");
 }
 
+state::StateFiles DoorBoard::state() const {
+  return {database(), sys() + "pex-host.logins", sys() + "pex-host.topics"};
+}
+
 std::string DoorBoard::logins() const {
-  return kx::testing::read_file(root_.path() / "sys" / "pex-host.logins");
+  std::vector<std::string> notes;
+  auto state = state::CallerState::open_existing(this->state(), {}, notes);
+  if (!state) ADD_FAILURE() << state.error();
+  if (!state || !state.value()) return "";
+  std::string text;
+  auto listed = state.value()->each_caller([&](std::string_view name, std::string_view last) {
+    text += std::string(last) + " " + std::string(name) + "\n";
+  });
+  if (!listed) ADD_FAILURE() << listed.error();
+  return text;
 }
 
 void DoorBoard::write_logins(std::string_view text) const {
+  std::vector<std::string> notes;
+  auto state = state::CallerState::open(this->state(), {}, notes);
+  ASSERT_TRUE(state) << state.error();
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const auto login = state::parse_old_login(text.substr(0, end));
+    ASSERT_TRUE(login) << text;
+    ASSERT_TRUE(state.value().store_login(login->name, login->last));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+}
+
+void DoorBoard::write_old_logins(std::string_view text) const {
   kx::testing::write_file(root_.path() / "sys" / "pex-host.logins", text);
 }
 

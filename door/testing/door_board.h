@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "state/caller_state.h"
 #include "testing/files.h"
 
 namespace kx::door::testing {
@@ -31,8 +32,16 @@ class DoorBoard {
   std::string sys() const { return root_.folder() + "sys/"; }
   std::string node() const { return root_.folder() + "node/"; }
   std::string log() const;
+  // The callers' state in the system folder, as pex-host finds it there.
+  state::StateFiles state() const;
+  std::string database() const { return sys() + "pex-host.db"; }
+  // The state's last logins in the form of the earlier login record, one
+  // "YYYY-MM-DD HH:MM:SS name" line each (the name in UTF-8, as stored).
   std::string logins() const;
+  // Stores the entries of such lines in the state (names in CP437).
   void write_logins(std::string_view text) const;
+  // The login record of earlier versions, for pex-host to take in.
+  void write_old_logins(std::string_view text) const;
   // A display file in the text folder, written with the bulletin's time.
   void write_display_file(const std::string& name, std::string_view bytes) const;
   // "Lang.Ans": a clear screen, "Zeile 01" to "Zeile <count>", the

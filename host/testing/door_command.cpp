@@ -15,4 +15,16 @@ std::vector<std::string> door_command(const door::testing::DoorBoard& board,
   return words;
 }
 
+kx::testing::ChildOptions options_for(const kx::testing::SocketPair& line) {
+  kx::testing::ChildOptions options;
+  options.line_fd = line.door_end();
+  return options;
+}
+
+kx::testing::ChildOptions options_for(const kx::testing::PseudoTerminal& line) {
+  kx::testing::ChildOptions options;
+  options.terminal = line.door_path();
+  return options;
+}
+
 }  // namespace kx::host::testing
