@@ -10,10 +10,14 @@
 # - pex-host showing the 50 MB source's News.Ans (COLOR ON) to /dev/null with
 #   input at its end, on a UTF-8 locale and a plain one, against
 #   cat News.Ans | iconv -f CP437 -t UTF-8.
+# - pex-host as a door with the callers' state holding 1 to 1,000,000
+#   callers, against the call with one; and 64 door calls at once on one
+#   state, with the time each spends in it (tools/state_wait_probe.c).
 # Every figure is the median of runs taken in turn with its yardstick, so
 # that a shared machine's drift hits both alike; ratios are the medians of
 # the pairs' ratios. The files live on tmpfs where the machine has one, so
-# that no disk sets the pace. RUNS and LARGE_RUNS set the number of runs.
+# that no disk sets the pace. RUNS, LARGE_RUNS and DOOR_RUNS set the number
+# of runs.
 set -euo pipefail
 build=${1:-build}
 runs=${RUNS:-7}
@@ -183,3 +187,104 @@ for row in "pex-host, UTF-8 locale:utf8" "pex-host, C locale:plain" "cat | iconv
   printf '%-22s %7.3f %9d %9.2f\n' "${row%:*}" "$(field 2 "$file" 3 | median)" \
     "$(peak_of "$file")" "$(cpu_ratios 2 "$file" iconv.txt 3 | median)"
 done
+
+# pex-host as a door, with the callers' state holding 1, 10,000, 100,000 and
+# 1,000,000 callers: a call of a caller who saw the bulletin (nothing new,
+# the new last login stored), against the same call with one caller. Each
+# state comes from an old login record, which its first call takes in; each
+# figure is a tenth of ten calls in a row, taken in turn with the others.
+board="$work/board"
+mkdir -p "$board/text" "$board/waits"
+cp "$root/examples/news.txt" "$board/text/"
+(cd "$board/text" && "$bin/kx-news" >/dev/null)
+touch -d "2024-03-01 12:00:00" "$board/text/News.Asc" "$board/text/News.Ans"
+# A 52-line DOOR.SYS for caller $1 in folder $2.
+door_sys() {
+  mkdir -p "$2"
+  local n line
+  for ((n = 1; n <= 52; n++)); do
+    case $n in
+      1) line=COM1: ;; 10 | 36) line=$1 ;; 16) line=12 ;; 19) line=60 ;; 20) line=GR ;;
+      21) line=24 ;; *) line= ;;
+    esac
+    printf '%s\r\n' "$line"
+  done >"$2/DOOR.SYS"
+}
+# pex-host's words as the door of node folder $1 with system folder $2, and
+# options $3...
+door() {
+  door_words=("$bin/pex-host" --door "$1/DOOR.SYS" --textfiles "$board/text/" --system "$2/"
+    "${@:3}" "$bin/kx-nd.so" News)
+}
+door_sys "Erika Mustermann" "$board/node"
+sizes=(1 10000 100000 1000000)
+for callers in "${sizes[@]}"; do
+  mkdir -p "$board/sys$callers"
+  python3 - "$board/sys$callers/pex-host.logins" "$callers" <<'PY'
+import sys
+with open(sys.argv[1], "w") as record:
+    for i in range(int(sys.argv[2]) - 1):
+        record.write("2024-01-01 00:00:00 Anrufer %07d\n" % i)
+    record.write("2024-03-02 10:00:00 Erika Mustermann\n")
+PY
+  door "$board/node" "$board/sys$callers"
+  measure "${door_words[@]}" >"taken$callers.txt"
+  grep -q "took $callers caller(s)" "$board/sys$callers/pex-host.log" || {
+    echo "bench: the old record of $callers callers was not taken in" >&2
+    exit 1
+  }
+  : >"door$callers.txt"
+done
+door_runs=${DOOR_RUNS:-15}
+for ((i = 0; i < door_runs; i++)); do
+  for callers in "${sizes[@]}"; do
+    door "$board/node" "$board/sys$callers"
+    measure sh -c 'for n in 1 2 3 4 5 6 7 8 9 10; do "$@"; done' sh "${door_words[@]}" |
+      awk '{ print $1 / 10 }' >>"door$callers.txt"
+  done
+done
+echo
+echo "pex-host as a door, a caller with nothing new, the callers' state holding N callers;"
+echo "wall seconds of a call, medians of $door_runs, each of ten calls in a row"
+printf '%10s %10s %10s %9s %6s\n' callers "state KiB" "take in s" "call s" ratio
+for callers in "${sizes[@]}"; do
+  [ "$(grep -c 'verdict not new, answer -, ended normally' "$board/sys$callers/pex-host.log")" \
+    -eq $((door_runs * 10 + 1)) ] || {
+    echo "bench: a door call with $callers callers did not end normally" >&2
+    exit 1
+  }
+  printf '%10d %10d %10.3f %9.4f %6.2f\n' "$callers" \
+    $(($(stat -c %s "$board/sys$callers/pex-host.db") / 1024)) "$(field 1 "taken$callers.txt")" \
+    "$(median <"door$callers.txt")" "$(ratios 1 "door$callers.txt" door1.txt | median)"
+done
+
+# 64 door calls at once on one state, each a new caller with --new-topics:
+# all reach the title screen, then every caller presses Enter at about the
+# same moment, so that the writes of the bulletin's topics and of the new
+# last logins meet. The time each call spends in SQLite's calls (the waits
+# for the other calls' writes among them) is counted by state-wait-probe.so.
+mkdir -p "$board/sys"
+door "$board/node" "$board/sys"
+"${door_words[@]}" </dev/null >/dev/null
+for ((i = 0; i < 64; i++)); do door_sys "Anrufer $i" "$board/node$i"; done
+start=$(date +%s.%N)
+for ((i = 0; i < 64; i++)); do
+  door "$board/node$i" "$board/sys" --new-topics --page-length 0
+  (sleep 1; printf '\r\r') | KX_STATE_WAITS="$board/waits" \
+    LD_PRELOAD="$bin/state-wait-probe.so" "${door_words[@]}" >/dev/null &
+done
+wait
+elapsed=$(echo "$(date +%s.%N) - $start - 1" | bc -l)
+stored=$("$bin/pex-host" --system "$board/sys/" --callers | grep -c ' Anrufer ' || true)
+[ "$stored" -eq 64 ] && [ "$(ls "$board/waits" | wc -l)" -eq 64 ] || {
+  echo "bench: of 64 calls at once, $stored stored their caller's entry" >&2
+  exit 1
+}
+cat "$board/waits/"* >waits.txt
+longest=$(field 1 waits.txt | sort -g | tail -1)
+printf '\n64 door calls at once (--new-topics, new callers): all 64 entries stored, %.2f s for all\n' \
+  "$elapsed"
+printf 'milliseconds in the callers state per call: median %.1f, maximum %.1f (%s 200); ' \
+  "$(field 1 waits.txt | median)" "$longest" \
+  "$([ "$(echo "$longest <= 200" | bc)" -eq 1 ] && echo within || echo OVER)"
+printf 'longest single step %.1f\n' "$(field 2 waits.txt | sort -g | tail -1)"
