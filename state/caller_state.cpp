@@ -157,7 +157,7 @@ struct CallerState::Open {
       return 0;
     }
     pollfd hangup{open.patience.hangup_fd, POLLIN, 0};
-    if (poll(&hangup, 1, 1) > 0 && (hangup.revents & POLLIN)) {
+    if (poll(&hangup, 1, 1) > 0 && (hangup.revents & POLLIN) != 0) {
       open.gave_up = GaveUp::HungUp;
       return 0;
     }
@@ -172,6 +172,11 @@ struct CallerState::Open {
     if (now != "wal") return failure(": cannot be put into WAL mode (" + std::string(now) + ")");
     return true;
   }
+  bool hung_up() const {
+    pollfd hangup{patience.hangup_fd, POLLIN, 0};
+    return poll(&hangup, 1, 0) > 0 && (hangup.revents & POLLIN) != 0;
+  }
+
   enum class Kind { Ours, Empty };
   // Fails on a file that is no database of pex-host's.
   Result<Kind> kind_of_file();
@@ -279,6 +284,12 @@ void CallerState::Open::take_in_old_files(const StateFiles& files,
     };
     auto read = read_old_lines(old.path, old.what, [&](std::size_t number, std::string_view line) {
       if (failed) return;
+      // A large record takes a second or two: a hang-up meanwhile leaves it
+      // to a later call.
+      if (number % 4096 == 0 && hung_up()) {
+        failed = "the caller hung up; a later call takes them in";
+        return;
+      }
       if (!old.bind(*this, line, insert)) return damaged(number);
       if (auto stored = finish(insert); !stored) failed = stored.error();
       insert.reset();

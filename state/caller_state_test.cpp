@@ -141,6 +141,29 @@ TEST(CallerState, TakesInTheFilesOfEarlierVersionsOnceAndKeepsThem) {
   EXPECT_TRUE(notes.empty());
 }
 
+TEST(CallerState, AHangUpWhileALargeRecordIsTakenInLeavesItToALaterCall) {
+  ScratchFolder folder;
+  std::string record;
+  for (int i = 0; i < 10000; ++i)
+    record += "2024-03-01 12:00:00 Anrufer " + std::to_string(i) + "\n";
+  folder.write("pex-host.logins", record);
+  int hangup[2];
+  ASSERT_EQ(pipe(hangup), 0);
+  ASSERT_EQ(write(hangup[1], "x", 1), 1);
+  std::vector<std::string> notes;
+  {
+    CallerState state = open_in(folder, notes, {5s, hangup[0]});
+    EXPECT_EQ(login_of(state, "Anrufer 1"), std::nullopt);
+  }
+  close(hangup[0]);
+  close(hangup[1]);
+  EXPECT_EQ(notes, std::vector<std::string>{"the files of earlier versions were not taken in: the "
+                                            "caller hung up; a later call takes them in"});
+  EXPECT_EQ(folder.read("pex-host.logins"), record);
+  CallerState later = open_in(folder);
+  EXPECT_EQ(login_of(later, "Anrufer 9999"), kMarch);
+}
+
 TEST(CallerState, ATopicKeepsItsFirstAppearanceUntilGoneForNinetyDays) {
   ScratchFolder folder;
   CallerState state = open_in(folder);
