@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "generator/colour_settings.h"
 #include "generator/console.h"
 #include "generator/file_system.h"
+#include "generator/findings.h"
 #include "generator/source_file.h"
 
 namespace kx::news {
@@ -59,12 +61,82 @@ std::string_view upcase_config_text(BoundedText<N>& text) {
   return text.view();
 }
 
+// What a key's value sets.
+enum class SettingEffect { None, Colour, Switch, Charset, Web };
+
+struct ConfigurationKey {
+  std::string_view name;
+  SettingEffect effect;
+  ColourSlot slot;                          // of a colour key
+  std::string WebSettings::*web = nullptr;  // of a web key
+};
+
+// Tested in this order; no key is the beginning of another.
+inline constexpr ConfigurationKey kConfigurationKeys[] = {
+    {"TOPFILENAME", SettingEffect::None, {}},
+    {"LOGOFILENAME", SettingEffect::None, {}},
+    {"GROSSBUCHSTABEN", SettingEffect::Colour, UpperColour},
+    {"KLEINBUCHSTABEN", SettingEffect::Colour, LowerColour},
+    {"ZAHLEN", SettingEffect::Colour, DigitColour},
+    {"SONSTIGE", SettingEffect::Colour, OtherColour},
+    {"UMLAUTE", SettingEffect::Colour, UmlautColour},
+    {"TEXTFARBE", SettingEffect::Colour, TextColour},
+    {"HILIGHT", SettingEffect::Colour, HighlightColour},
+    {"TOPICFARBE", SettingEffect::Colour, TopicColour},
+    {"DATUMFARBE", SettingEffect::Colour, DateColour},
+    {"COLOR", SettingEffect::Switch, {}},
+    {"ZEICHENSATZ", SettingEffect::Charset, {}},
+    {"ATOMFILENAME", SettingEffect::Web, {}, &WebSettings::atom_file},
+    {"HTMLFILENAME", SettingEffect::Web, {}, &WebSettings::html_file},
+    {"FEEDURL", SettingEffect::Web, {}, &WebSettings::feed_url},
+    {"BOARDNAME", SettingEffect::Web, {}, &WebSettings::board_name},
+};
+
+// The value that switches class colouring on; any other switches it off.
+inline constexpr std::string_view kSwitchOn = "ON";
+
+struct ColourWord {
+  std::string_view word;
+  std::string_view sequence;
+};
+
+inline constexpr ColourWord kColourWords[] = {
+    {"SCHWARZ", "\x1B[0;30m"}, {"ROT", "\x1B[0;31m"},      {"GRUEN", "\x1B[0;32m"},
+    {"GELB", "\x1B[0;33m"},    {"BLAU", "\x1B[0;34m"},     {"MAGENTA", "\x1B[0;35m"},
+    {"CYAN", "\x1B[0;36m"},    {"WEISS", "\x1B[0;37m"},    {"HSCHWARZ", "\x1B[1;30m"},
+    {"HROT", "\x1B[1;31m"},    {"HGRUEN", "\x1B[1;32m"},   {"HGELB", "\x1B[1;33m"},
+    {"HBLAU", "\x1B[1;34m"},   {"HMAGENTA", "\x1B[1;35m"}, {"HCYAN", "\x1B[1;36m"},
+    {"HWEISS", "\x1B[1;37m"},
+};
+
+struct CharsetName {
+  std::string_view name;
+  SourceCharset charset;
+};
+
+inline constexpr CharsetName kCharsetNames[] = {
+    {"CP437", SourceCharset::Cp437},
+    {"UTF-8", SourceCharset::Utf8},
+    {"UTF8", SourceCharset::Utf8},
+};
+
+// The key an upper-cased line begins with, or none.
+const ConfigurationKey* key_of(std::string_view upcased_line);
+// The value of a line that begins with key: everything behind the one
+// separator character that follows the key.
+std::string_view value_of(std::string_view line, const ConfigurationKey& key);
+// The sequence of an upper-cased value that is a colour word.
+std::optional<std::string_view> colour_word_sequence(std::string_view value);
+// The character set an upper-cased value names.
+std::optional<SourceCharset> charset_named(std::string_view value);
+
 // Applies one line of the file; lines that begin with no key change nothing.
 void apply_configuration_line(Line line, Configuration& configuration);
 
 // Sets the defaults, then reads the file if it can be opened; otherwise tells
-// the console so. A failed read or close ends the run.
+// the console so. A failed read or close ends the run. With findings, each
+// line is checked as well.
 Checked load_configuration(FileSystem& files, IoStatus& status, Console& console,
-                           Configuration& configuration);
+                           Configuration& configuration, Findings* findings = nullptr);
 
 }  // namespace kx::news
