@@ -38,6 +38,14 @@ struct Portable {
       if (static_cast<unsigned char>(block[i]) >= 0x80) mask |= std::uint32_t{1} << i;
     return mask;
   }
+  // Bytes from 0 to Most.
+  template <unsigned char Most>
+  static std::uint32_t at_most(const char* block) {
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < kWidth; ++i)
+      if (static_cast<unsigned char>(block[i]) <= Most) mask |= std::uint32_t{1} << i;
+    return mask;
+  }
   // Copies one block.
   static void copy(char* to, const char* from) { std::memcpy(to, from, kWidth); }
   // Copies 32 bytes, whatever the width.
@@ -63,6 +71,13 @@ struct Sse2 {
     return static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block))));
   }
+  template <unsigned char Most>
+  static std::uint32_t at_most(const char* block) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i most = _mm_set1_epi8(static_cast<char>(Most));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, most), most)));
+  }
   static void copy(char* to, const char* from) { std::memcpy(to, from, kWidth); }
   static void copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
   static std::size_t trailing_zeros(std::uint64_t mask) {
@@ -83,6 +98,13 @@ struct Avx2 {
   KX_AVX2 static std::uint32_t high(const char* block) {
     return static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block))));
+  }
+  template <unsigned char Most>
+  KX_AVX2 static std::uint32_t at_most(const char* block) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i most = _mm256_set1_epi8(static_cast<char>(Most));
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(bytes, most), most)));
   }
   // One move: the compiler copies 32 bytes in two otherwise.
   KX_AVX2 static void copy32(char* to, const char* from) {

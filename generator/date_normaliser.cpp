@@ -125,6 +125,10 @@ std::optional<int> month_of_name(std::string_view name) {
   return std::nullopt;
 }
 
+bool reads_as_date(std::string_view date_line) {
+  return find_separator(date_line.substr(0, Line::capacity), 0) != std::string_view::npos;
+}
+
 Line normalise_date(PaddedLine date_line) {
   static_assert(kLinePadding >= Line::kPaddedPiece);
   return normalise<true>(date_line.text);

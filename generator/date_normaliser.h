@@ -13,6 +13,9 @@ namespace kx::news {
 Line normalise_date(std::string_view date_line);
 // The same for a line read from the source, with its padding behind it.
 Line normalise_date(PaddedLine date_line);
+// Whether the rules read the line as a date at all; one they cannot read
+// becomes the fixed fallback date.
+bool reads_as_date(std::string_view date_line);
 
 // The month (1 to 12) whose name a date text shows ("Mai" is 5), or none.
 std::optional<int> month_of_name(std::string_view name);

@@ -85,8 +85,13 @@ class FilePart final : public InputFile {
 
 }  // namespace
 
+std::unique_ptr<InputFile> read_by_offsets(InputFile& file, std::uint64_t start,
+                                           std::uint64_t end) {
+  return std::make_unique<FilePart>(file, start, end);
+}
+
 SourceFile SourceFile::part(std::uint64_t start, std::uint64_t end) {
-  return SourceFile(std::make_unique<FilePart>(*file_, start, end), status_);
+  return SourceFile(read_by_offsets(*file_, start, end), status_);
 }
 
 void SourceFile::rewind() {

@@ -16,6 +16,11 @@
 
 namespace kx::news {
 
+// The bytes of a file whose parts other threads may read (shared_size() is
+// not 0), from start to end (or to its end), as a file of their own read by
+// offsets; file must outlive it.
+std::unique_ptr<InputFile> read_by_offsets(InputFile& file, std::uint64_t start, std::uint64_t end);
+
 // A text file read line by line: CR, CR LF or a lone LF end a line, a line
 // keeps its first 255 characters, and the byte 0x1A ends the file. Memory
 // stays fixed whatever the size of the file.

@@ -1,0 +1,193 @@
+#include "generator/topic_check.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/screen_columns.h"
+#include "common/vector_path.h"
+#include "generator/body_line.h"
+#include "generator/date_normaliser.h"
+#include "generator/padded_line.h"
+#include "generator/text_sink.h"
+#include "generator/topic_header.h"
+#include "generator/topic_pass.h"
+
+namespace kx::news {
+namespace {
+
+using screen::columns_of;
+using screen::kLineColumns;
+
+// Lines of a bulletin (a header box, a body line), built whole in a buffer
+// of their own to be measured.
+class BuiltLines final : public TextSink {
+ public:
+  BuiltLines() { set_window(buffer_.data(), buffer_.data() + buffer_.size()); }
+  // The widest of the lines written.
+  std::size_t widest_line() const {
+    std::string_view text{buffer_.data(), static_cast<std::size_t>(window_next() - buffer_.data())};
+    std::size_t widest = 0;
+    while (!text.empty()) {
+      const std::size_t end = text.find(kLineEnd);
+      widest = std::max(widest, columns_of(text.substr(0, end)));
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + kLineEnd.size());
+    }
+    return widest;
+  }
+
+ protected:
+  // Three lines of at most 255 characters always fit.
+  void overflow(std::string_view) override {}
+
+ private:
+  std::array<char, 4 * TextSink::kPieceRoom> buffer_;
+};
+
+// A line with the padding that the passes' copies read behind it.
+struct PaddedCopy {
+  explicit PaddedCopy(std::string_view text) : size(std::min(text.size(), Line::capacity)) {
+    std::memcpy(bytes.data(), text.data(), size);
+  }
+  PaddedLine line() const { return {{bytes.data(), size}}; }
+  std::array<char, Line::capacity + kLinePadding> bytes{};
+  std::size_t size;
+};
+
+constexpr std::size_t mode_index(BulletinMode mode) { return mode == BulletinMode::Ascii ? 0 : 1; }
+
+}  // namespace
+
+std::size_t TopicCheck::header_columns(BulletinMode mode, const Line& date,
+                                       std::string_view title) const {
+  BuiltLines box;
+  write_topic_header(mode, date, PaddedCopy(title).line(), colours_, box);
+  return box.widest_line();
+}
+
+std::size_t TopicCheck::plain_header_columns(BulletinMode mode, std::size_t title,
+                                             std::size_t date) {
+  std::vector<std::uint8_t>& known = plain_columns_[mode_index(mode)];
+  constexpr std::size_t kSizes = Line::capacity + 1;
+  if (known.empty()) known.resize(kSizes * kSizes);
+  std::uint8_t& columns = known[title * kSizes + date];
+  if (columns == 0) {
+    Line plain_date;
+    for (std::size_t i = 0; i < date; ++i) plain_date.push_back('x');
+    const std::string plain_title(title, 'x');
+    columns = static_cast<std::uint8_t>(
+        std::min<std::size_t>(header_columns(mode, plain_date, plain_title), 255));
+  }
+  return columns;
+}
+
+bool TopicCheck::header_colours_shown() const {
+  return columns_of(colours_[TopicColour]) > 0 || columns_of(colours_[DateColour]) > 0;
+}
+
+void TopicCheck::tell(FindingKind kind, std::uint64_t line, std::array<std::size_t, 2> columns) {
+  if (!findings_.room_for(CheckedFile::NewsSource, kind)) return;
+  Finding finding;
+  finding.file = CheckedFile::NewsSource;
+  finding.line = line;
+  finding.kind = kind;
+  finding.columns = columns;
+  findings_.add(std::move(finding));
+}
+
+void TopicCheck::next_line(const SplitLine& line) {
+  // What the passes see of a line.
+  const std::string_view text = line.text.substr(0, Line::capacity);
+  switch (next_) {
+    case Next::Date:
+      if (!text.empty()) date_line(line, text);
+      return;
+    case Next::Title:
+      if (!text.empty()) title_line(line, text);
+      return;
+    case Next::Body:
+      if (text == kTopicSeparator) {
+        end_topic();
+        next_ = Next::Date;
+      } else {
+        body_line(line, text);
+      }
+      return;
+  }
+}
+
+void TopicCheck::date_line(const SplitLine& line, std::string_view text) {
+  if (text == kTopicSeparator)
+    tell(FindingKind::SeparatorAsDate, line.number);
+  else if (!reads_as_date(text))
+    tell(FindingKind::UnreadableDate, line.number);
+  date_ = normalise_date(text);
+  date_plain_ = !line.control;
+  date_number_ = line.number;
+  next_ = Next::Title;
+}
+
+void TopicCheck::title_line(const SplitLine& line, std::string_view text) {
+  title_number_ = line.number;
+  // Each character of title and date takes a column but a control byte: a
+  // tab may take more, escape sequences and the rest take less. Boxes of
+  // plain characters are measured once for each size.
+  const bool plain = date_plain_ && !line.control;
+  std::array<std::size_t, 2> columns{};
+  for (BulletinMode mode : {BulletinMode::Ascii, BulletinMode::Ansi}) {
+    columns[mode_index(mode)] = plain ? plain_header_columns(mode, text.size(), date_.size())
+                                      : header_columns(mode, date_, text);
+  }
+  if (std::max(columns[0], columns[1]) > kLineColumns && !header_colours_shown())
+    tell(FindingKind::WideHeader, line.number, columns);
+  if (text == kTopicSeparator) {
+    tell(FindingKind::TopicWithoutBody, line.number);
+    next_ = Next::Date;
+    return;
+  }
+  body_has_text_ = false;
+  next_ = Next::Body;
+}
+
+void TopicCheck::body_line(const SplitLine& line, std::string_view text) {
+  if (!body_has_text_) body_has_text_ = text.find_first_not_of(' ') != std::string_view::npos;
+  if (line.at_sign) {
+    // The markers pair up from the left, as News.Ans turns them into codes.
+    std::size_t markers = 0;
+    for (std::size_t at = text.find(kHighlightMarker); at != std::string_view::npos;
+         at = text.find(kHighlightMarker, at + kHighlightMarker.size()))
+      ++markers;
+    if (markers % 2 == 1) tell(FindingKind::OpenMarker, line.number);
+  }
+  // What News.Asc shows of the line, as the pass writes it; News.Ans shows
+  // the same. Each character takes a column at most, but a control byte.
+  const std::size_t most = Line::capacity - kBodyIndent.size();
+  std::size_t columns = kBodyIndent.size() + std::min(text.size(), most);
+  if (columns <= kLineColumns && !line.control) return;
+  if (line.at_sign || line.control) {
+    // The body line as the pass writes it into News.Asc.
+    const PaddedCopy padded(text);
+    BuiltLines built;
+    char* const piece = built.begin_piece();
+    std::memcpy(piece, kBodyIndent.data(), kBodyIndent.size());
+    std::memcpy(piece + kBodyIndent.size(), padded.bytes.data(), padded.size);
+    on_vector_path([&](auto blocks) {
+      end_plain_body_line<decltype(blocks)>(piece, padded.line().text, line.at_sign, built);
+    });
+    columns = built.widest_line();
+  }
+  if (columns > kLineColumns) tell(FindingKind::WideBodyLine, line.number, {columns, columns});
+}
+
+void TopicCheck::end_topic() {
+  if (!body_has_text_) tell(FindingKind::TopicWithoutBody, title_number_);
+}
+
+void TopicCheck::finish() {
+  if (next_ == Next::Title)
+    tell(FindingKind::TopicWithoutBody, date_number_);
+  else if (next_ == Next::Body)
+    end_topic();
+  next_ = Next::Date;
+}
+
+}  // namespace kx::news
