@@ -11,17 +11,23 @@ Request parse_command_line(std::span<const char* const> words) {
     const std::string_view text = word != nullptr ? word : "";
     if (text == "--help" || text == "-h") return Request::Help;
     if (text == "--version") return Request::Version;
+    if (text == "--check") return Request::Check;
   }
   return Request::Run;
 }
 
 std::string usage_text() {
-  return R"(Usage: kx-news [--help | --version]
+  return R"(Usage: kx-news [--check | --help | --version]
 Turns news.txt of the current folder into the bulletins News.Asc (CP437 text
 with line-drawing frames) and News.Ans (the same with ANSI colours), with the
 colours of the optional KX-News.CFG. Run it without arguments in the folder
-that holds news.txt; any other argument is ignored.
+that holds news.txt; any other argument is ignored. What it finds wrong in
+either file (a key that is no key, a title too long for the screen, news in
+another character set) is told on standard error, one line each, as
+"news.txt:12: ..."; the bulletins are written all the same.
 
+  --check      tells the same and writes nothing: exit status 0 when there is
+               nothing to tell, 1 when there is
   -h, --help   this text, and nothing else is done
   --version    the version, and nothing else is done
 
@@ -29,7 +35,7 @@ Exit status: 0 when both bulletins were written, 31 when news.txt is missing,
 32 when news.txt or KX-News.CFG is a bulletin too (nothing written), 33 when
 only the console could not be written, otherwise the error number of the
 failed file operation (101: disk full).
-See kx-news(1) for the formats of news.txt and KX-News.CFG.
+See kx-news(1) for the formats of news.txt and KX-News.CFG and their limits.
 )";
 }
 

@@ -7,7 +7,7 @@
 namespace kx::news {
 namespace {
 
-TEST(CommandLine, OnlyHelpAndVersionAreAnsweredEverythingElseRuns) {
+TEST(CommandLine, OnlyHelpVersionAndCheckAreAnsweredEverythingElseRuns) {
   struct Case {
     std::vector<const char*> words;
     Request request;
@@ -22,6 +22,9 @@ TEST(CommandLine, OnlyHelpAndVersionAreAnsweredEverythingElseRuns) {
       {{"anything", "--version"}, Request::Version},
       {{"--version", "--help"}, Request::Version},
       {{nullptr, "--help"}, Request::Help},
+      {{"/B", "--check"}, Request::Check},
+      {{"--check", "--help"}, Request::Check},
+      {{"-check", "--checks"}, Request::Run},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_command_line(c.words), c.request) << c.words.size();

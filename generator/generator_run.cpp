@@ -14,9 +14,10 @@
 #include "generator/feed_state.h"
 #include "generator/io_status.h"
 #include "generator/program_title.h"
+#include "generator/range_writers.h"
+#include "generator/source_check.h"
 #include "generator/source_file.h"
 #include "generator/topic_pass.h"
-#include "generator/utf8_input_file.h"
 #include "generator/web_files.h"
 #include "generator/web_texts.h"
 
@@ -28,14 +29,17 @@ constexpr std::string_view kConsole = "writing to the console";
 // to stay in the processor's cache while the lines are built in it.
 constexpr std::size_t kBulletinBuffer = 256 * 1024;
 
+// Where a run that writes goes, or one that only checks.
+enum class Goal { Write, Check };
+
 class Run {
  public:
-  Run(FileSystem& files, Console& console, const RunClock& clock)
-      : files_(files), console_(console), clock_(clock) {}
+  Run(FileSystem& files, Console& console, const RunClock& clock, Findings* findings, Goal goal)
+      : files_(files), console_(console), clock_(clock), findings_(findings), goal_(goal) {}
 
   // The one place where a failure becomes its report and exit code.
   int operator()() {
-    const Checked failure = write_bulletins();
+    const Checked failure = run();
     if (!failure) return exit_code_;
     console_.write_line("Runtime error " + three_digits(failure->code) + " at " +
                         failure->location + ".");
@@ -43,31 +47,53 @@ class Run {
   }
 
  private:
-  Checked write_bulletins() {
+  Checked run() {
     console_.clear();
     console_.write_line(kProgramTitle);
-    if (auto failure = load_configuration(files_, status_, console_, configuration_))
+    if (auto failure = load_configuration(files_, status_, console_, configuration_, findings_))
       return failure;
 
     Opened<InputFile> opened = files_.open_for_reading(kNewsSourceName);
     if (opened.error) return stop_without_news_source();
-    if (configuration_.source_charset == SourceCharset::Utf8) {
-      opened = Utf8InputFile::wrap(std::move(opened.file));
-      if (opened.error) status_.fail(opened.error);
-      if (auto failure = guard(status_, "opening the news source as UTF-8")) return failure;
-    }
-    SourceFile source(std::move(opened.file), status_);
+    InputFile& stored = *opened.file;
+    if (findings_ != nullptr) check_.emplace(configuration_, *findings_);
+    // A large source is checked apart, where a second processor takes it;
+    // otherwise the first pass hands its reads to the check.
+    const bool apart = check_ && goal_ == Goal::Write &&
+                       stored.shared_size() >= RangeWriters::kLeastSource &&
+                       second_processor_available();
+    Opened<InputFile> text = source_text(std::move(opened.file), configuration_.source_charset,
+                                         check_ && !apart ? &*check_ : nullptr);
+    if (text.error) status_.fail(text.error);
+    if (auto failure = guard(status_, "opening the news source as UTF-8")) return failure;
     if (auto shared = source_that_is_a_bulletin()) return stop_on_shared_file(*shared);
     if (auto shared = web_file_in_the_way()) return stop_on_shared_file(*shared);
+    if (goal_ == Goal::Check) {
+      if (int error = read_for_check(*text.file, *check_)) status_.fail(error);
+      if (auto failure = guard(status_, "reading the news source")) return failure;
+      if (int error = text.file->close()) status_.fail(error);
+      return guard(status_, "closing the news source");
+    }
+    return write_bulletins(std::move(text.file), apart ? &stored : nullptr);
+  }
+
+  // check_apart: the file as stored, for a check of its own.
+  Checked write_bulletins(std::unique_ptr<InputFile> text, InputFile* check_apart) {
+    SourceFile source(std::move(text), status_);
+    std::optional<CheckApart> apart;
+    if (check_apart != nullptr) apart.emplace(*check_apart, configuration_.source_charset, *check_);
     ConsoleProgress progress(console_);
 
     std::unique_ptr<BulletinFile> ascii;
     if (auto failure = write_bulletin(BulletinMode::Ascii, source, progress, ascii)) return failure;
+    // The first pass has read the whole source.
+    if (check_ && !apart) check_->finish();
     source.rewind();
     if (auto failure = guard(status_, "rewinding the news source")) return failure;
     std::unique_ptr<BulletinFile> ansi;
     if (auto failure = write_bulletin(BulletinMode::Ansi, source, progress, ansi)) return failure;
 
+    if (apart) apart->join();
     ansi->close();
     if (auto failure = guard(status_, "closing the ANSI bulletin")) return failure;
     if (auto failure = say("Ansi Datei erstellt und gechlossen")) return failure;
@@ -193,15 +219,27 @@ class Run {
   FileSystem& files_;
   Console& console_;
   const RunClock& clock_;
+  Findings* findings_;
+  const Goal goal_;
   IoStatus status_;
   Configuration configuration_;
+  std::optional<SourceCheck> check_;
   int exit_code_ = 0;
 };
 
 }  // namespace
 
 int run_generator(FileSystem& files, Console& console, const RunClock& clock) {
-  return Run(files, console, clock)();
+  return Run(files, console, clock, nullptr, Goal::Write)();
+}
+
+int run_generator(FileSystem& files, Console& console, Findings& findings, const RunClock& clock) {
+  return Run(files, console, clock, &findings, Goal::Write)();
+}
+
+int check_news(FileSystem& files, Console& console, Findings& findings) {
+  return Run(
+      files, console, [] { return std::time(nullptr); }, &findings, Goal::Check)();
 }
 
 }  // namespace kx::news

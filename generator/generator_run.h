@@ -7,6 +7,7 @@
 
 #include "generator/console.h"
 #include "generator/file_system.h"
+#include "generator/findings.h"
 
 namespace kx::news {
 
@@ -31,5 +32,15 @@ using RunClock = std::function<std::time_t()>;
 // could not be written, or the error number of a failed file operation.
 int run_generator(
     FileSystem& files, Console& console, const RunClock& clock = [] { return std::time(nullptr); });
+// The same, with what the run finds wrong in the sysop's files in findings;
+// they change nothing of the run.
+int run_generator(
+    FileSystem& files, Console& console, Findings& findings,
+    const RunClock& clock = [] { return std::time(nullptr); });
+// Everything a run would find, and nothing written: no bulletin, no file of
+// any name. Returns 0, or what a run would return where it stops before
+// writing (31, 32) or on a failed read; the console gets what a run's would
+// up to there.
+int check_news(FileSystem& files, Console& console, Findings& findings);
 
 }  // namespace kx::news

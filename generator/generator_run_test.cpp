@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/console_progress.h"
+#include "generator/finding_report.h"
 #include "generator/range_writers.h"
 #include "generator/testing/memory_file_system.h"
 
@@ -363,6 +364,110 @@ TEST(GeneratorRun, ASourceThatIsABulletinStopsTheRunBeforeAnythingIsWritten) {
     for (const std::string& op : files.operations())
       EXPECT_FALSE(op.starts_with("create")) << c.message << ": " << op;
   }
+}
+
+// A run and a check that writes nothing find the same, whatever the reads
+// and however the source is checked: along the first pass, or apart while a
+// large source is written in ranges.
+TEST(GeneratorRun, ARunAndACheckFindTheSame) {
+  std::string large;
+  for (int topic = 0; large.size() < 3 * RangeWriters::kLeastSource; ++topic) {
+    large += (topic % 50 == 7 ? "Heute" : std::to_string(topic % 28 + 1) + ".5.94") + "\r\nThema " +
+             std::to_string(topic) + "\r\n";
+    for (int line = 0; line < 12; ++line)
+      large += line == topic % 40 ? std::string(90, 'y') + "\r\n" : "Text @_mit@_ Marke\r\n";
+    large += "/***/\r\n";
+  }
+  const std::string configuration = "ZAHLEN=HGRUN\r\nCOLOUR=ON\r\n";
+  for (const std::string& news : {kTwoTopics + "/***/\r\nHeute\r\nT\r\n", large}) {
+    for (const char* charset : {"", "ZEICHENSATZ=UTF-8\r\n"}) {
+      std::string expected;
+      for (bool shared : {true, false}) {
+        for (std::size_t chunk : {std::size_t{7}, std::size_t{1} << 20}) {
+          for (bool check : {false, true}) {
+            MemoryFileSystem files;
+            files.add_file("KX-News.CFG", configuration + charset);
+            files.add_file("news.txt", news);
+            files.share_files(shared);
+            files.set_read_chunk(chunk);
+            Console console;
+            Findings findings;
+            const int code = check ? check_news(files, console, findings)
+                                   : run_generator(files, console, findings);
+            ASSERT_EQ(code, 0);
+            const std::string told = report(findings);
+            if (expected.empty()) expected = told;
+            EXPECT_EQ(told, expected) << shared << " " << chunk << " " << check << charset;
+            if (check) {
+              for (const std::string& op : files.operations())
+                EXPECT_TRUE(op.starts_with("open") || op.starts_with("read") ||
+                            op.starts_with("close"))
+                    << op;
+              EXPECT_FALSE(files.contents("News.Asc"));
+            } else {
+              EXPECT_TRUE(files.contents("News.Asc"));
+            }
+          }
+        }
+      }
+      EXPECT_TRUE(expected.starts_with("KX-News.CFG:1: ZAHLEN: \"HGRUN\"")) << expected;
+      EXPECT_NE(expected.find("\nKX-News.CFG:2: COLOUR: meant COLOR?"), std::string::npos);
+      EXPECT_NE(expected.find("\nnews.txt:"), std::string::npos) << expected;
+    }
+  }
+}
+
+// The bulletins and the console of a run are the same with its check as
+// without one.
+TEST(GeneratorRun, TheCheckChangesNothingOfTheRun) {
+  for (const char* configuration :
+       {"", "COLOR=ON\r\nTOPICFARBE=HGRUN\r\n", "ZEICHENSATZ=UTF-8\r\n"}) {
+    MemoryFileSystem plain;
+    MemoryFileSystem checked;
+    for (MemoryFileSystem* files : {&plain, &checked}) {
+      files->add_file("KX-News.CFG", configuration);
+      files->add_file("news.txt", kTwoTopics +
+                                      "Heute\r\nGr\xC3\xBC\xC3\x9F"
+                                      "e\r\n@_x\r\n");
+    }
+    Console plain_console;
+    Console checked_console;
+    Findings findings;
+    EXPECT_EQ(run_generator(plain, plain_console), 0);
+    EXPECT_EQ(run_generator(checked, checked_console, findings), 0);
+    EXPECT_FALSE(findings.empty());
+    EXPECT_EQ(checked_console.text(), plain_console.text());
+    EXPECT_EQ(checked.contents("News.Asc"), plain.contents("News.Asc"));
+    EXPECT_EQ(checked.contents("News.Ans"), plain.contents("News.Ans"));
+    EXPECT_EQ(checked.operations(), plain.operations()) << "the check reads nothing of its own";
+  }
+}
+
+// What stops a run stops a check with the same code and console.
+TEST(GeneratorRun, ACheckStopsWhereARunStops) {
+  MemoryFileSystem missing;
+  missing.add_file("KX-News.CFG", "FARBE=ROT\r\n");
+  Console console;
+  Findings findings;
+  EXPECT_EQ(check_news(missing, console, findings), kExitNoNewsSource);
+  EXPECT_EQ(console.text(),
+            rows({"KX-NEWS version 1.50", "News.txt nicht gefunden. Programm wird angehalten.",
+                  "Errorlevel 31"}));
+  EXPECT_FALSE(findings.empty()) << "the configuration's findings are told all the same";
+
+  MemoryFileSystem linked;
+  linked.add_file("news.txt", kTwoTopics);
+  linked.add_file("News.Asc", "old");
+  linked.link("news.txt", "News.Asc");
+  Console linked_console;
+  EXPECT_EQ(check_news(linked, linked_console, findings), kExitSourceIsBulletin);
+
+  MemoryFileSystem failing;
+  failing.add_file("news.txt", kTwoTopics);
+  failing.fail_when("read news.txt", EIO);
+  Console failing_console;
+  EXPECT_EQ(check_news(failing, failing_console, findings), EIO);
+  EXPECT_TRUE(failing_console.text().ends_with("Runtime error 005 at reading the news source.\n"));
 }
 
 }  // namespace

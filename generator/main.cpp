@@ -15,6 +15,8 @@
 #include "generator/console.h"
 #include "generator/console_printer.h"
 #include "generator/disk_file_system.h"
+#include "generator/finding_report.h"
+#include "generator/findings.h"
 #include "generator/generator_run.h"
 
 namespace {
@@ -32,6 +34,36 @@ std::string last_line(const kx::news::Console& console) {
   return text.substr(begin, end + 1 - begin);
 }
 
+// Findings go to standard error whatever becomes of them: they never
+// change the outcome of a run.
+void tell(const kx::news::Findings& findings) {
+  if (!findings.empty()) (void)kx::write_all(STDERR_FILENO, kx::news::report(findings));
+}
+
+// Writes nothing; what stops a run is told as its console would tell it.
+int check() {
+  using namespace kx::news;
+  Console console;
+  DiskFileSystem files;
+  Findings findings;
+  const int code = check_news(files, console, findings);
+  tell(findings);
+  if (code == 0) return findings.empty() ? 0 : 1;
+  // The console's lines behind the banner.
+  const std::string text = console.text();
+  std::string stop;
+  std::size_t begin = text.find('\n');
+  while (begin != std::string::npos) {
+    const std::size_t end = text.find('\n', begin + 1);
+    const std::string line =
+        text.substr(begin + 1, end == std::string::npos ? end : end - begin - 1);
+    if (!line.empty()) stop += "kx-news: " + line + "\n";
+    begin = end;
+  }
+  (void)kx::write_all(STDERR_FILENO, stop);
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +76,8 @@ int main(int argc, char** argv) {
       return answer(usage_text());
     case Request::Version:
       return answer(version_text());
+    case Request::Check:
+      return check();
     case Request::Run:
       break;
   }
@@ -51,8 +85,10 @@ int main(int argc, char** argv) {
   ConsoleOutput output = make_console_output(STDOUT_FILENO);
   Console console(output.rows, output.observer);
   DiskFileSystem files;
-  const int code = run_generator(files, console);
+  Findings findings;
+  const int code = run_generator(files, console, findings);
   const int print_error = output.printer->finish(console);
+  tell(findings);
   if (print_error == 0) return code;
   // A console that could not be written is never reported as success, nor
   // taken for a failed bulletin.
