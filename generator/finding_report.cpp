@@ -43,7 +43,8 @@ std::string characters(std::size_t n) {
 
 std::string alike(const Finding& finding) {
   if (finding.alike == 0) return "";
-  return " (and " + number(finding.alike) + (finding.alike == 1 ? " more line)" : " more lines)");
+  return ", here and in " + number(finding.alike) +
+         (finding.alike == 1 ? " more line" : " more lines");
 }
 
 std::string hex(unsigned char byte) {
@@ -120,8 +121,8 @@ std::string wide_header(const Finding& finding) {
 }
 
 std::string not_utf8(const Finding& finding) {
-  std::string text = "byte " + hex(finding.byte) +
-                     " is no UTF-8, though KX-News.CFG says ZEICHENSATZ=UTF-8" + alike(finding);
+  std::string text = "byte " + hex(finding.byte) + " is no UTF-8" + alike(finding) +
+                     ", though KX-News.CFG says ZEICHENSATZ=UTF-8";
   switch (finding.looks_like) {
     case LooksLike::Latin1:
       return text +
@@ -159,13 +160,18 @@ std::string what(const Finding& finding) {
                          "is no character set kx-news reads, so news.txt is read as CP437") +
              (finding.meant.empty() ? ": write UTF-8 or CP437" : meant(finding));
     case FindingKind::Utf8ReadAsCp437:
-      return "this is UTF-8 (as Linux editors write it), but news.txt is read as CP437, so "
-             "callers get two wrong signs for each umlaut" +
-             alike(finding) + ": put ZEICHENSATZ=UTF-8 into KX-News.CFG";
+      return "UTF-8 text (as Linux editors write it) read as CP437" + alike(finding) +
+             ": callers get two wrong signs for each umlaut; put ZEICHENSATZ=UTF-8 into "
+             "KX-News.CFG";
     case FindingKind::NotUtf8:
       return not_utf8(finding);
     case FindingKind::WideHeader:
       return wide_header(finding);
+    case FindingKind::EveryHeaderWide:
+      return "every header box takes " +
+             number(finding.columns[static_cast<std::size_t>(BulletinMode::Ansi)]) +
+             " columns in News.Ans at the least, whatever its title, since the colours of "
+             "KX-News.CFG shape its rule: give TOPICFARBE a colour word";
     case FindingKind::WideBodyLine:
       return "the line takes " + number(finding.columns[0]) + " columns with its indent of " +
              number(kBodyIndent.size()) + ", but " + number(kLineColumns) +
@@ -173,7 +179,7 @@ std::string what(const Finding& finding) {
              characters(finding.columns[0] - kLineColumns) + " or break it";
     case FindingKind::UnreadableDate:
       return "the date line has no \"/\", \".\" or blank, so the header shows the date " +
-             std::string(normalise_date(std::string_view{}).view()) + ": write it as 12.11.94";
+             std::string(normalise_date(std::string_view{}).view()) + ": write it as 12.11.94, say";
     case FindingKind::OpenMarker:
       return "the highlight marker " + std::string(kHighlightMarker) +
              " is not closed in this line, so News.Ans shows the rest of it highlighted (without "

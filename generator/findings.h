@@ -27,6 +27,7 @@ enum class FindingKind {
   Utf8ReadAsCp437,  // alike: lines with UTF-8 behind this one
   NotUtf8,          // byte: the first that is no UTF-8; looks_like; alike
   WideHeader,       // columns: the widest line of the header box in each bulletin
+  EveryHeaderWide,  // columns: those of a box without title and date
   WideBodyLine,     // columns: with the indent
   UnreadableDate,
   OpenMarker,

@@ -26,6 +26,8 @@ const char* name_of(FindingKind kind) {
       return "not-utf8";
     case FindingKind::WideHeader:
       return "wide-header";
+    case FindingKind::EveryHeaderWide:
+      return "every-header";
     case FindingKind::WideBodyLine:
       return "wide-line";
     case FindingKind::UnreadableDate:
@@ -163,7 +165,8 @@ TEST(SourceCheck, CharacterSets) {
 // header is told exactly when a line of the box that the pass writes takes
 // more than 79 columns, in either bulletin.
 TEST(SourceCheck, HeaderBoxesAsWideAsThePassWritesThem) {
-  for (std::string_view topic_colour : {"", "TOPICFARBE=\x1B[33m\r\n", "DATUMFARBE=\r\n"}) {
+  for (std::string_view topic_colour :
+       {"", "TOPICFARBE=\x1B[33m\r\n", "DATUMFARBE=\r\n", "TOPICFARBE=\r\n"}) {
     MemoryFileSystem files;
     files.add_file("KX-News.CFG", std::string(topic_colour));
     IoStatus status;
@@ -183,7 +186,9 @@ TEST(SourceCheck, HeaderBoxesAsWideAsThePassWritesThem) {
             widest = std::max(widest, screen::columns_of(text.substr(0, end)));
         }
         const Lines found = findings_of(date + "\r\n" + title_line + "\r\nText\r\n", configuration);
-        const bool told = std::find(found.begin(), found.end(), "2 wide-header") != found.end();
+        // Where no title could make the box fit, that is told instead.
+        const bool told = std::find(found.begin(), found.end(), "2 wide-header") != found.end() ||
+                          std::find(found.begin(), found.end(), "2 every-header") != found.end();
         EXPECT_EQ(told, widest > screen::kLineColumns) << date << ", title " << title;
       }
     }

@@ -137,8 +137,17 @@ void TopicCheck::title_line(const SplitLine& line, std::string_view text) {
     columns[mode_index(mode)] = plain ? plain_header_columns(mode, text.size(), date_.size())
                                       : header_columns(mode, date_, text);
   }
-  if (std::max(columns[0], columns[1]) > kLineColumns && !header_colours_shown())
-    tell(FindingKind::WideHeader, line.number, columns);
+  if (std::max(columns[0], columns[1]) > kLineColumns && !header_colours_shown()) {
+    // Where a box without title and date is too wide already, no title
+    // mends it: the colours shape the rule.
+    const std::array<std::size_t, 2> least = {plain_header_columns(BulletinMode::Ascii, 0, 0),
+                                              plain_header_columns(BulletinMode::Ansi, 0, 0)};
+    if (std::max(least[0], least[1]) <= kLineColumns)
+      tell(FindingKind::WideHeader, line.number, columns);
+    else if (!every_box_told_)
+      tell(FindingKind::EveryHeaderWide, line.number, least);
+    every_box_told_ = every_box_told_ || std::max(least[0], least[1]) > kLineColumns;
+  }
   if (text == kTopicSeparator) {
     tell(FindingKind::TopicWithoutBody, line.number);
     next_ = Next::Date;

@@ -67,6 +67,7 @@ class TopicCheck {
   std::uint64_t date_number_ = 0;
   std::uint64_t title_number_ = 0;
   bool body_has_text_ = false;
+  bool every_box_told_ = false;
   // By mode, then title and date size; 0 until measured.
   std::array<std::vector<std::uint8_t>, 2> plain_columns_;
 };
