@@ -96,7 +96,9 @@ TEST_F(InScratchDirectory, NamesMatchWhateverTheirCaseExactSpellingFirst) {
 TEST_F(InScratchDirectory, TheProgramWritesBothBulletinsAndTheFinalScreen) {
   put("NEWS.TXT", kNews);
   put("news.asc", "old");
-  ASSERT_EQ(run_program().code, 0);
+  const Exit run = run_program();
+  ASSERT_EQ(run.code, 0);
+  EXPECT_EQ(run.errors, "") << "a clean source gives no word";
   EXPECT_TRUE(get("news.asc").starts_with("\x02\x0C\r\n"));
   EXPECT_FALSE(fs::exists("News.Asc") && !fs::equivalent("News.Asc", "news.asc"));
   EXPECT_TRUE(get("News.Ans").ends_with("Press [ENTER] to continue\x01\r\n"));
