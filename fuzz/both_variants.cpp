@@ -2,6 +2,7 @@
 #include "fuzz/both_variants.h"
 
 #include "generator/configuration.h"
+#include "generator/finding_report.h"
 #include "generator/generator_run.h"
 #include "generator/testing/body_lines.h"
 #include "generator/testing/memory_file_system.h"
@@ -52,6 +53,36 @@ std::string colourised(std::string_view configuration, std::string_view body_lin
   news::testing::write_topic_start(colours, sink);
   news::testing::colourise_body_line(body_line, colours, sink);
   return sink.bytes;
+}
+
+std::vector<std::string> checked_run(std::string_view configuration, std::string_view news_text,
+                                     std::size_t read_chunk) {
+  std::vector<std::string> out;
+  for (bool check : {false, true}) {
+    MemoryFileSystem files;
+    files.add_file(std::string(news::kConfigurationFileName), std::string(configuration));
+    files.add_file(std::string(news::kNewsSourceName), std::string(news_text));
+    files.set_read_chunk(read_chunk);
+    news::Console console;
+    news::Findings findings;
+    const int code = check ? news::check_news(files, console, findings)
+                           : news::run_generator(files, console, findings);
+    out.push_back(std::to_string(code));
+    if (!check) {
+      out.push_back(console.text());
+      out.push_back(files.contents(news::kAsciiBulletinName).value_or("(none)"));
+      out.push_back(files.contents(news::kAnsiBulletinName).value_or("(none)"));
+    }
+    out.push_back(news::report(findings));
+    if (check) {
+      std::string written;
+      for (const std::string& op : files.operations())
+        if (!op.starts_with("open ") && !op.starts_with("read ") && !op.starts_with("close "))
+          written += op + "\n";
+      out.push_back(written);
+    }
+  }
+  return out;
 }
 
 }  // namespace kx::fuzz

@@ -21,6 +21,12 @@ std::vector<std::string> configuration(std::string_view text, std::size_t read_c
 // One body line of News.Ans as the colouriser writes it, after the slots of
 // the configuration text.
 std::string colourised(std::string_view configuration, std::string_view body_line);
+// A run that tells its findings and a check of the same files: the run's
+// exit code, console, News.Asc, News.Ans and findings, then the check's exit
+// code, findings, and every operation of the check other than opening,
+// reading and closing.
+std::vector<std::string> checked_run(std::string_view configuration, std::string_view news,
+                                     std::size_t read_chunk);
 
 }  // namespace kx::fuzz
 
@@ -30,5 +36,7 @@ std::vector<std::string> generator_run(std::string_view configuration, std::stri
                                        std::size_t read_chunk);
 std::vector<std::string> configuration(std::string_view text, std::size_t read_chunk);
 std::string colourised(std::string_view configuration, std::string_view body_line);
+std::vector<std::string> checked_run(std::string_view configuration, std::string_view news,
+                                     std::size_t read_chunk);
 
 }  // namespace kx_portable::fuzz

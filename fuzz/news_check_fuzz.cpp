@@ -1,0 +1,45 @@
+// The check of the sysop's files: the input is the configuration, a byte
+// 0x00, then news.txt (or only news.txt). A run tells the same as a check,
+// whatever the reads and on both the vector and the portable scans; the
+// run's bulletins and console are those of a run without a check; the check
+// writes nothing; every finding is one line that names its file and holds
+// nothing but printable ASCII.
+#include <cstdlib>
+
+#include "fuzz/both_variants.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view news = kx::fuzz::as_text(data, size);
+  std::string_view configuration;
+  if (news.find('\0') != std::string_view::npos) configuration = kx::fuzz::take_until_nul(news);
+  const auto expected = kx::fuzz::checked_run(configuration, news, 1 << 20);
+  // Exit codes, then the run's console and bulletins, its findings and the
+  // check's.
+  const std::string& run_code = expected[0];
+  const std::string& run_findings = expected[4];
+  const std::string& check_code = expected[5];
+  const std::string& check_findings = expected[6];
+  if (run_code != "0" || check_code != "0") std::abort();
+  if (run_findings != check_findings || !expected[7].empty()) std::abort();
+  const auto plain = kx::fuzz::generator_run(configuration, news, 1 << 20);
+  for (std::size_t i = 1; i <= 3; ++i) {
+    if (plain[i] != expected[i]) std::abort();
+  }
+  std::string_view lines = run_findings;
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    if (end == std::string_view::npos) std::abort();
+    const std::string_view line = lines.substr(0, end);
+    if (!line.starts_with("news.txt:") && !line.starts_with("KX-News.CFG:")) std::abort();
+    for (char c : line) {
+      if (c < 0x20 || c > 0x7E) std::abort();
+    }
+    lines.remove_prefix(end + 1);
+  }
+  for (std::size_t chunk : {1, 16}) {
+    if (kx::fuzz::checked_run(configuration, news, chunk) != expected) std::abort();
+  }
+  if (kx_portable::fuzz::checked_run(configuration, news, 7) != expected) std::abort();
+  return 0;
+}
