@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kx::screen {
+namespace kx::screen_width {
 
 std::size_t columns_of(std::string_view cp437) {
   constexpr char kEscape = '\x1B';
@@ -35,4 +35,4 @@ std::size_t columns_of(std::string_view cp437) {
   return widest;
 }
 
-}  // namespace kx::screen
+}  // namespace kx::screen_width

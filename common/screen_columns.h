@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace kx::screen {
+namespace kx::screen_width {
 
 inline constexpr std::size_t kColumns = 80;
 // The widest a line may be without wrapping on any caller's terminal.
@@ -20,4 +20,4 @@ inline constexpr std::size_t kTabStop = 8;
 // other control bytes take none. The widest the cursor reached counts.
 std::size_t columns_of(std::string_view cp437);
 
-}  // namespace kx::screen
+}  // namespace kx::screen_width

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kx::screen {
+namespace kx::screen_width {
 namespace {
 
 TEST(ScreenColumns, EscapeSequencesTakeNoneTabsRunToTheirStop) {
@@ -39,4 +39,4 @@ TEST(ScreenColumns, ATabStopsAtTheLastColumn) {
 }
 
 }  // namespace
-}  // namespace kx::screen
+}  // namespace kx::screen_width

@@ -14,7 +14,7 @@
 namespace kx::news {
 namespace {
 
-using screen::kLineColumns;
+using screen_width::kLineColumns;
 
 std::string_view name_of(CheckedFile file) {
   return file == CheckedFile::Configuration ? kConfigurationFileName : kNewsSourceName;

@@ -183,13 +183,13 @@ TEST(SourceCheck, HeaderBoxesAsWideAsThePassWritesThem) {
           std::string_view text = box.bytes;
           for (std::size_t end; (end = text.find("\r\n")) != std::string_view::npos;
                text.remove_prefix(end + 2))
-            widest = std::max(widest, screen::columns_of(text.substr(0, end)));
+            widest = std::max(widest, screen_width::columns_of(text.substr(0, end)));
         }
         const Lines found = findings_of(date + "\r\n" + title_line + "\r\nText\r\n", configuration);
         // Where no title could make the box fit, that is told instead.
         const bool told = std::find(found.begin(), found.end(), "2 wide-header") != found.end() ||
                           std::find(found.begin(), found.end(), "2 every-header") != found.end();
-        EXPECT_EQ(told, widest > screen::kLineColumns) << date << ", title " << title;
+        EXPECT_EQ(told, widest > screen_width::kLineColumns) << date << ", title " << title;
       }
     }
   }

@@ -15,8 +15,8 @@
 namespace kx::news {
 namespace {
 
-using screen::columns_of;
-using screen::kLineColumns;
+using screen_width::columns_of;
+using screen_width::kLineColumns;
 
 // Lines of a bulletin (a header box, a body line), built whole in a buffer
 // of their own to be measured.

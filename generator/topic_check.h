@@ -29,7 +29,7 @@ class TopicCheck {
   // usual body line, which tells nothing.
   void line(const SplitLine& line) {
     if (next_ == Next::Body && body_has_text_ && !line.at_sign && !line.control &&
-        line.text.size() + kBodyIndent.size() <= screen::kLineColumns &&
+        line.text.size() + kBodyIndent.size() <= screen_width::kLineColumns &&
         line.text.size() != kTopicSeparator.size())
       return;
     next_line(line);

@@ -8,10 +8,11 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "common/screen_columns.h"
 
 namespace kx::preview {
 
-inline constexpr int kColumns = 80;
+inline constexpr int kColumns = static_cast<int>(screen_width::kColumns);
 inline constexpr int kCellWidth = 9;
 inline constexpr int kCellHeight = 16;
 // The rows of a caller's screen.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/screen_columns.h"
+
 namespace kx::screen {
 
 // The bytes are followed as an 80-column terminal takes them: a printable
@@ -15,7 +17,7 @@ namespace kx::screen {
 // byte) takes no room, nor do other control bytes.
 class PageCursor {
  public:
-  static constexpr int kColumns = 80;
+  static constexpr int kColumns = static_cast<int>(screen_width::kColumns);
 
   // A page has page_length rows, the last of them the prompt's; 0 or 1:
   // the rows are followed, but no page is ever full.
