@@ -32,10 +32,6 @@ std::size_t utf8_character_length(std::string_view bytes) {
   return 0;
 }
 
-void EncodingCheck::Tally::add(std::uint64_t line) {
-  if (lines++ == 0) first_line = line;
-}
-
 void EncodingCheck::high_line(const SplitLine& line) {
   std::string_view text = line.text;
   // A character that the kept text cuts off is not judged.

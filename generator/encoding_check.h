@@ -25,7 +25,12 @@ class EncodingCheck {
   // Each line of the file as stored; only those with bytes from 0x80 up
   // count.
   void line(const SplitLine& line) {
-    if (line.high) high_line(line);
+    if (!line.high) return;
+    // Two-byte characters, as umlauts are, need no look at each byte.
+    if (line.two_byte_utf8 && line.whole)
+      utf8_lines_.add(line.number);
+    else
+      high_line(line);
   }
   // At most one finding for the whole file, at the first line it concerns.
   void finish(Findings& findings) const;
@@ -34,7 +39,9 @@ class EncodingCheck {
   struct Tally {
     std::uint64_t first_line = 0;
     std::uint64_t lines = 0;
-    void add(std::uint64_t line);
+    void add(std::uint64_t line) {
+      if (lines++ == 0) first_line = line;
+    }
   };
 
   void high_line(const SplitLine& line);

@@ -62,14 +62,15 @@ class Run {
     const bool apart = check_ && goal_ == Goal::Write &&
                        stored.shared_size() >= RangeWriters::kLeastSource &&
                        second_processor_available();
-    Opened<InputFile> text = source_text(std::move(opened.file), configuration_.source_charset,
-                                         check_ && !apart ? &*check_ : nullptr);
+    Opened<InputFile> text =
+        source_text(std::move(opened.file), configuration_.source_charset,
+                    check_ && !apart && goal_ == Goal::Write ? &*check_ : nullptr);
     if (text.error) status_.fail(text.error);
     if (auto failure = guard(status_, "opening the news source as UTF-8")) return failure;
     if (auto shared = source_that_is_a_bulletin()) return stop_on_shared_file(*shared);
     if (auto shared = web_file_in_the_way()) return stop_on_shared_file(*shared);
     if (goal_ == Goal::Check) {
-      if (int error = read_for_check(*text.file, *check_)) status_.fail(error);
+      if (int error = read_for_check(stored, *check_)) status_.fail(error);
       if (auto failure = guard(status_, "reading the news source")) return failure;
       if (int error = text.file->close()) status_.fail(error);
       return guard(status_, "closing the news source");
@@ -81,7 +82,7 @@ class Run {
   Checked write_bulletins(std::unique_ptr<InputFile> text, InputFile* check_apart) {
     SourceFile source(std::move(text), status_);
     std::optional<CheckApart> apart;
-    if (check_apart != nullptr) apart.emplace(*check_apart, configuration_.source_charset, *check_);
+    if (check_apart != nullptr) apart.emplace(*check_apart, *check_);
     ConsoleProgress progress(console_);
 
     std::unique_ptr<BulletinFile> ascii;

@@ -17,6 +17,8 @@ struct Seen {
   std::string text;
   bool whole, at_sign, control, high;
   std::size_t first_high;
+  bool two_byte_utf8;
+  std::size_t continuations;
   bool operator==(const Seen&) const = default;
 };
 
@@ -27,7 +29,7 @@ std::vector<Seen> split(std::string_view bytes, std::size_t chunk) {
   auto take = [&](const SplitLine& line) {
     EXPECT_EQ(line.number, lines.size() + 1);
     lines.push_back({std::string(line.text), line.whole, line.at_sign, line.control, line.high,
-                     line.high ? line.first_high : 0});
+                     line.high ? line.first_high : 0, line.two_byte_utf8, line.continuations});
   };
   for (std::size_t at = 0; at < bytes.size(); at += chunk)
     splitter.feed(bytes.substr(at, chunk), take);
@@ -46,15 +48,25 @@ std::vector<Seen> read_as_passes_do(std::string_view bytes) {
   while (!source.at_end()) {
     source.read_line(line);
     const std::string_view text = line.view();
-    Seen seen{std::string(text), true, false, false, false, 0};
+    Seen seen{std::string(text), true, false, false, false, 0, true, 0};
+    auto byte_at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
+      const unsigned char byte = byte_at(i);
       seen.at_sign = seen.at_sign || byte == '@';
       seen.control = seen.control || byte < 0x20 || byte == 0x7F;
       if (byte >= 0x80 && !seen.high) {
         seen.high = true;
         seen.first_high = i;
       }
+      seen.continuations += byte >= 0x80 && byte <= 0xBF;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (byte_at(i) < 0x80) continue;
+      if (byte_at(i) >= 0xC2 && byte_at(i) <= 0xDF && i + 1 < text.size() &&
+          byte_at(i + 1) >= 0x80 && byte_at(i + 1) <= 0xBF)
+        ++i;
+      else
+        seen.two_byte_utf8 = false;
     }
     lines.push_back(seen);
   }
@@ -69,7 +81,7 @@ KX_ON_EVERY_VECTOR_PATH(LineSplitterOnEveryPath);
 // holds.
 TEST_P(LineSplitterOnEveryPath, SplitsAsTheSourceFileReads) {
   std::mt19937 random(23);
-  const std::string alphabet = "ab @_\t\x1B\x7F\x81\xC3\xBC\r\n\r\n";
+  const std::string alphabet = "ab @_\t\x1B\x7F\x81\xC3\xBC\xC3\xBC\xE2\xC1\r\n\r\n";
   for (int round = 0; round < 400; ++round) {
     std::string text;
     const int length = static_cast<int>(random() % 300);

@@ -1,7 +1,7 @@
-// The check of news.txt, fed with its bytes while someone else reads them:
-// the first pass of a run, or a check that writes nothing. Bytes as stored
-// tell the character set; the text as the passes read it (decoded from
-// UTF-8 where the configuration says so) tells the rest.
+// The check of news.txt, fed with its bytes as stored while someone else
+// reads them: the first pass of a run, or a check that writes nothing. The
+// bytes tell the character set; their lines, as the passes read them
+// (decoded from UTF-8 where the configuration says so), tell the rest.
 #pragma once
 
 #include <memory>
@@ -25,37 +25,29 @@ class SourceCheck {
 
   // The file's bytes as stored, in order from the first.
   void stored(std::string_view bytes);
-  // The text the passes read, in order from the first: for a source in
-  // UTF-8 only, whose stored bytes are not that text.
-  void decoded(std::string_view bytes);
   // The file has been read to its end (or to its end-of-text byte).
   void finish();
   // The text has ended: no more bytes count.
-  bool text_ended() const;
+  bool text_ended() const { return finished_ || lines_.ended(); }
 
  private:
-  bool decoding() const { return read_as_ == SourceCharset::Utf8; }
-
-  SourceCharset read_as_;
   Findings& findings_;
   EncodingCheck encoding_;
   TopicCheck topics_;
-  LineSplitter stored_lines_;
-  LineSplitter decoded_lines_;  // of a source in UTF-8
+  LineSplitter lines_;
   bool finished_ = false;
 };
 
-// A file read as it stands whose bytes are handed to see, each read as it
-// comes, until the first rewind: what a pass reads of it once.
+// A file whose bytes the check sees, each read as it comes, until the first
+// rewind: what a pass reads of it once.
 class SeenInputFile final : public InputFile {
  public:
-  using See = void (SourceCheck::*)(std::string_view);
-  SeenInputFile(std::unique_ptr<InputFile> file, SourceCheck& check, See see)
-      : file_(std::move(file)), check_(check), see_(see) {}
+  SeenInputFile(std::unique_ptr<InputFile> file, SourceCheck& check)
+      : file_(std::move(file)), check_(check) {}
 
   ReadResult read(char* buffer, std::size_t capacity) override {
     const ReadResult got = file_->read(buffer, capacity);
-    if (seeing_ && got.error == 0) (check_.*see_)({buffer, got.size});
+    if (seeing_ && got.error == 0) check_.stored({buffer, got.size});
     return got;
   }
   int rewind() override {
@@ -71,19 +63,18 @@ class SeenInputFile final : public InputFile {
  private:
   std::unique_ptr<InputFile> file_;
   SourceCheck& check_;
-  See see_;
   bool seeing_ = true;
 };
 
 // The news source as the passes read it, from the file as stored: that file
-// itself, or its text decoded from UTF-8. With a check, the check sees each
-// read of both until the first rewind. Fails with the error number when the
-// system cannot decode UTF-8.
+// itself, or its text decoded from UTF-8. With a check, the check sees the
+// stored bytes of each read until the first rewind. Fails with the error
+// number when the system cannot decode UTF-8.
 Opened<InputFile> source_text(std::unique_ptr<InputFile> stored, SourceCharset charset,
                               SourceCheck* check);
-// Reads the text for the check, as far as it counts, and finishes the check;
-// returns the error number of a failed read, or 0.
-int read_for_check(InputFile& text, SourceCheck& check);
+// Reads the file as stored for the check, as far as it counts, and finishes
+// the check; returns the error number of a failed read, or 0.
+int read_for_check(InputFile& stored, SourceCheck& check);
 
 // The check of a source on a thread of its own, which reads the file as
 // stored by offsets while the passes read it: for a large one, whose check
@@ -92,7 +83,7 @@ class CheckApart {
  public:
   // stored (a file whose parts other threads may read) and check must
   // outlive the object.
-  CheckApart(InputFile& stored, SourceCharset charset, SourceCheck& check);
+  CheckApart(InputFile& stored, SourceCheck& check);
   ~CheckApart() { join(); }
   CheckApart(const CheckApart&) = delete;
   CheckApart& operator=(const CheckApart&) = delete;

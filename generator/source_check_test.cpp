@@ -52,10 +52,7 @@ std::vector<Finding> check(std::string_view source, const Configuration& configu
   files.set_read_chunk(chunk);
   Findings findings;
   SourceCheck check(configuration, findings);
-  Opened<InputFile> text =
-      source_text(files.open_for_reading("news.txt").file, configuration.source_charset, &check);
-  EXPECT_EQ(text.error, 0);
-  EXPECT_EQ(read_for_check(*text.file, check), 0);
+  EXPECT_EQ(read_for_check(*files.open_for_reading("news.txt").file, check), 0);
   return findings.ordered();
 }
 
@@ -139,6 +136,9 @@ TEST(SourceCheck, CharacterSets) {
   EXPECT_EQ(findings_of(latin1), (Lines{}));
   EXPECT_EQ(findings_of(utf8, SourceCharset::Utf8), (Lines{}));
   EXPECT_EQ(findings_of("\xEF\xBB\xBF" + utf8, SourceCharset::Utf8), (Lines{}));
+  // A line that is only the byte-order mark is empty: no date line.
+  EXPECT_EQ(findings_of("\xEF\xBB\xBF\r\nHeute\r\nT\r\nx\r\n", SourceCharset::Utf8),
+            (Lines{"2 date"}));
   EXPECT_EQ(findings_of(cp437, SourceCharset::Utf8), (Lines{"2 not-utf8"}));
   EXPECT_EQ(findings_of(latin1, SourceCharset::Utf8), (Lines{"2 not-utf8"}));
   // A character cut off at the end of a line is no UTF-8.

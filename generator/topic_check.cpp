@@ -11,6 +11,7 @@
 #include "generator/text_sink.h"
 #include "generator/topic_header.h"
 #include "generator/topic_pass.h"
+#include "generator/utf8_input_file.h"
 
 namespace kx::news {
 namespace {
@@ -23,13 +24,15 @@ using screen_width::kLineColumns;
 class BuiltLines final : public TextSink {
  public:
   BuiltLines() { set_window(buffer_.data(), buffer_.data() + buffer_.size()); }
-  // The widest of the lines written.
-  std::size_t widest_line() const {
+  // The widest of the lines written. Without control bytes each byte takes
+  // a column.
+  std::size_t widest_line(bool control_bytes = true) const {
     std::string_view text{buffer_.data(), static_cast<std::size_t>(window_next() - buffer_.data())};
     std::size_t widest = 0;
     while (!text.empty()) {
       const std::size_t end = text.find(kLineEnd);
-      widest = std::max(widest, columns_of(text.substr(0, end)));
+      const std::string_view line = text.substr(0, end);
+      widest = std::max(widest, control_bytes ? columns_of(line) : line.size());
       text.remove_prefix(end == std::string_view::npos ? text.size() : end + kLineEnd.size());
     }
     return widest;
@@ -56,6 +59,33 @@ struct PaddedCopy {
 constexpr std::size_t mode_index(BulletinMode mode) { return mode == BulletinMode::Ascii ? 0 : 1; }
 
 }  // namespace
+
+TopicCheck::TopicCheck(const Configuration& configuration, Findings& findings)
+    : colours_(configuration.colours), findings_(findings) {
+  // Without a decoder the run stops before any pass.
+  if (configuration.source_charset == SourceCharset::Utf8) {
+    if (Opened<Utf8ToCp437> decoder = Utf8ToCp437::open(); decoder.error == 0)
+      decoder_ = std::move(decoder.file);
+  }
+}
+
+std::string_view TopicCheck::text_of(const SplitLine& line) {
+  if (!decoder_ || !line.high) return line.text.substr(0, Line::capacity);
+  std::string_view stored = line.text;
+  // A byte-order mark at the start is skipped.
+  if (line.number == 1 && stored.starts_with(kByteOrderMark))
+    stored.remove_prefix(kByteOrderMark.size());
+  const Decoded done = decoder_->decode(stored, decoded_, true);
+  return std::string_view{decoded_.data(), done.produced}.substr(0, Line::capacity);
+}
+
+std::size_t TopicCheck::text_size_of(const SplitLine& line) {
+  // A character of two bytes is one of code page 437 (or "?").
+  if (decoder_ && line.high && line.two_byte_utf8 && line.whole)
+    return std::min(line.text.size() - line.continuations, Line::capacity);
+  if (!decoder_ || !line.high) return std::min(line.text.size(), Line::capacity);
+  return text_of(line).size();
+}
 
 std::size_t TopicCheck::header_columns(BulletinMode mode, const Line& date,
                                        std::string_view title) const {
@@ -95,21 +125,20 @@ void TopicCheck::tell(FindingKind kind, std::uint64_t line, std::array<std::size
 }
 
 void TopicCheck::next_line(const SplitLine& line) {
-  // What the passes see of a line.
-  const std::string_view text = line.text.substr(0, Line::capacity);
   switch (next_) {
     case Next::Date:
-      if (!text.empty()) date_line(line, text);
+      if (const std::string_view text = text_of(line); !text.empty()) date_line(line, text);
       return;
     case Next::Title:
-      if (!text.empty()) title_line(line, text);
+      if (const std::size_t size = text_size_of(line); size != 0) title_line(line, size);
       return;
     case Next::Body:
-      if (text == kTopicSeparator) {
+      // The separator is ASCII, as stored and read.
+      if (line.text == kTopicSeparator) {
         end_topic();
         next_ = Next::Date;
       } else {
-        body_line(line, text);
+        body_line(line);
       }
       return;
   }
@@ -126,7 +155,7 @@ void TopicCheck::date_line(const SplitLine& line, std::string_view text) {
   next_ = Next::Title;
 }
 
-void TopicCheck::title_line(const SplitLine& line, std::string_view text) {
+void TopicCheck::title_line(const SplitLine& line, std::size_t size) {
   title_number_ = line.number;
   // Each character of title and date takes a column but a control byte: a
   // tab may take more, escape sequences and the rest take less. Boxes of
@@ -134,8 +163,8 @@ void TopicCheck::title_line(const SplitLine& line, std::string_view text) {
   const bool plain = date_plain_ && !line.control;
   std::array<std::size_t, 2> columns{};
   for (BulletinMode mode : {BulletinMode::Ascii, BulletinMode::Ansi}) {
-    columns[mode_index(mode)] = plain ? plain_header_columns(mode, text.size(), date_.size())
-                                      : header_columns(mode, date_, text);
+    columns[mode_index(mode)] = plain ? plain_header_columns(mode, size, date_.size())
+                                      : header_columns(mode, date_, text_of(line));
   }
   if (std::max(columns[0], columns[1]) > kLineColumns && !header_colours_shown()) {
     // Where a box without title and date is too wide already, no title
@@ -148,7 +177,8 @@ void TopicCheck::title_line(const SplitLine& line, std::string_view text) {
       tell(FindingKind::EveryHeaderWide, line.number, least);
     every_box_told_ = every_box_told_ || std::max(least[0], least[1]) > kLineColumns;
   }
-  if (text == kTopicSeparator) {
+  // The separator is ASCII, as stored and read.
+  if (line.text == kTopicSeparator) {
     tell(FindingKind::TopicWithoutBody, line.number);
     next_ = Next::Date;
     return;
@@ -157,10 +187,15 @@ void TopicCheck::title_line(const SplitLine& line, std::string_view text) {
   next_ = Next::Body;
 }
 
-void TopicCheck::body_line(const SplitLine& line, std::string_view text) {
-  if (!body_has_text_) body_has_text_ = text.find_first_not_of(' ') != std::string_view::npos;
+void TopicCheck::body_line(const SplitLine& line) {
+  // The stored line tells most without being decoded: blanks and markers are
+  // ASCII, and no line is longer read than stored.
+  const std::string_view stored = line.text.substr(0, Line::capacity);
+  if (!body_has_text_) body_has_text_ = stored.find_first_not_of(' ') != std::string_view::npos;
+  const bool whole = line.text.size() <= Line::capacity;
   if (line.at_sign) {
     // The markers pair up from the left, as News.Ans turns them into codes.
+    const std::string_view text = whole ? stored : text_of(line);
     std::size_t markers = 0;
     for (std::size_t at = text.find(kHighlightMarker); at != std::string_view::npos;
          at = text.find(kHighlightMarker, at + kHighlightMarker.size()))
@@ -169,12 +204,12 @@ void TopicCheck::body_line(const SplitLine& line, std::string_view text) {
   }
   // What News.Asc shows of the line, as the pass writes it; News.Ans shows
   // the same. Each character takes a column at most, but a control byte.
-  const std::size_t most = Line::capacity - kBodyIndent.size();
-  std::size_t columns = kBodyIndent.size() + std::min(text.size(), most);
-  if (columns <= kLineColumns && !line.control) return;
+  if (kBodyIndent.size() + stored.size() <= kLineColumns && !line.control) return;
+  std::size_t columns =
+      kBodyIndent.size() + std::min(text_size_of(line), Line::capacity - kBodyIndent.size());
   if (line.at_sign || line.control) {
     // The body line as the pass writes it into News.Asc.
-    const PaddedCopy padded(text);
+    const PaddedCopy padded(text_of(line));
     BuiltLines built;
     char* const piece = built.begin_piece();
     std::memcpy(piece, kBodyIndent.data(), kBodyIndent.size());
@@ -182,7 +217,7 @@ void TopicCheck::body_line(const SplitLine& line, std::string_view text) {
     on_vector_path([&](auto blocks) {
       end_plain_body_line<decltype(blocks)>(piece, padded.line().text, line.at_sign, built);
     });
-    columns = built.widest_line();
+    columns = built.widest_line(line.control);
   }
   if (columns > kLineColumns) tell(FindingKind::WideBodyLine, line.number, {columns, columns});
 }

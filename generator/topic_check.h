@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,20 +14,22 @@
 #include "generator/bounded_text.h"
 #include "generator/bulletin_mode.h"
 #include "generator/colour_settings.h"
+#include "generator/configuration.h"
 #include "generator/findings.h"
 #include "generator/line_splitter.h"
 #include "generator/topic_pass.h"
+#include "generator/utf8_decoder.h"
 
 namespace kx::news {
 
 class TopicCheck {
  public:
-  // colours must outlive the check.
-  TopicCheck(const ColourSettings& colours, Findings& findings)
-      : colours_(colours), findings_(findings) {}
+  // configuration must outlive the check.
+  TopicCheck(const Configuration& configuration, Findings& findings);
 
-  // Each line of the source in code page 437, in order. Inline for the
-  // usual body line, which tells nothing.
+  // Each line of the source as stored, in order. Inline for the usual body
+  // line, which tells nothing: one of UTF-8 is no longer decoded than
+  // stored.
   void line(const SplitLine& line) {
     if (next_ == Next::Body && body_has_text_ && !line.at_sign && !line.control &&
         line.text.size() + kBodyIndent.size() <= screen_width::kLineColumns &&
@@ -45,9 +48,14 @@ class TopicCheck {
   enum class Next { Date, Title, Body };
 
   void next_line(const SplitLine& line);
+  // The line as the passes read it: in code page 437, at most 255
+  // characters.
+  std::string_view text_of(const SplitLine& line);
+  // Its size, without decoding where that is known.
+  std::size_t text_size_of(const SplitLine& line);
   void date_line(const SplitLine& line, std::string_view text);
-  void title_line(const SplitLine& line, std::string_view text);
-  void body_line(const SplitLine& line, std::string_view text);
+  void title_line(const SplitLine& line, std::size_t size);
+  void body_line(const SplitLine& line);
   void end_topic();
   // A title or date colour that is text (no colour word and no escape
   // sequence) widens every box; the configuration's finding tells it, and
@@ -61,6 +69,10 @@ class TopicCheck {
 
   const ColourSettings& colours_;
   Findings& findings_;
+  // For a source in UTF-8: the lines beyond ASCII are decoded as the passes
+  // read them, into decoded_.
+  std::unique_ptr<Utf8ToCp437> decoder_;
+  std::array<char, LineSplitter::kKept> decoded_;
   Next next_ = Next::Date;
   Line date_;               // normalised
   bool date_plain_ = true;  // without control bytes

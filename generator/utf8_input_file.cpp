@@ -4,11 +4,6 @@
 #include <string_view>
 
 namespace kx::news {
-namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
 
 Opened<InputFile> Utf8InputFile::wrap(std::unique_ptr<InputFile> file) {
   Opened<Utf8ToCp437> decoder = Utf8ToCp437::open();

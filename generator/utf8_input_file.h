@@ -6,11 +6,15 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "generator/file_system.h"
 #include "generator/utf8_decoder.h"
 
 namespace kx::news {
+
+// Marks a file as UTF-8 at its start; it is no text.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Skips a byte-order mark at the start (and again after a rewind). Memory
 // stays fixed whatever the size of the file.
