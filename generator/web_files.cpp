@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/vector_path.h"
@@ -16,6 +17,7 @@
 #include "generator/html_page.h"
 #include "generator/html_screen.h"
 #include "generator/program_title.h"
+#include "generator/range_writers.h"
 #include "generator/source_file.h"
 #include "generator/topic_header.h"
 #include "generator/topic_pass.h"
@@ -37,6 +39,10 @@ class BorrowedInput final : public InputFile {
     return file_.read(buffer, capacity);
   }
   int rewind() override { return file_.rewind(); }
+  std::uint64_t shared_size() const override { return file_.shared_size(); }
+  ReadResult read_at(char* buffer, std::size_t capacity, std::uint64_t offset) override {
+    return file_.read_at(buffer, capacity, offset);
+  }
   int close() override { return 0; }
 
  private:
@@ -73,64 +79,69 @@ void read_all_topics(SourceFile& source, Visitor& visitor) {
   on_vector_path([&](auto blocks) { read_topics<decltype(blocks)>(source, visitor); });
 }
 
-// The first reading: the page, as "News.Ans" shows the topics, and each
-// topic's key, digest and time for the feed.
-class PageAndMarks {
+// The page's reading: the topics as "News.Ans" shows them.
+class PageLines {
  public:
-  PageAndMarks(const ColourSettings& colours, HtmlScreen* screen, const FeedState* old,
-               std::vector<TopicMark>* marks, std::int64_t now)
-      : colours_(colours),
-        colouriser_(colours),
-        screen_(screen),
-        old_(old),
-        marks_(marks),
-        now_(now) {}
+  PageLines(const ColourSettings& colours, HtmlScreen& screen)
+      : colours_(colours), colouriser_(colours), screen_(screen) {}
 
   void topic(const Line&, const Line& date, PaddedLine title) {
-    if (screen_ != nullptr) {
-      write_topic_header(BulletinMode::Ansi, date, title, colours_, *screen_);
-      colouriser_.write_topic_start(*screen_);
-    }
-    if (marks_ != nullptr) {
-      key_ = keys_.next(date, title.text);
-      digest_ = FeedDigest(key_);
-    }
+    write_topic_header(BulletinMode::Ansi, date, title, colours_, screen_);
+    colouriser_.write_topic_start(screen_);
   }
 
   template <class Blocks>
   void body_line(PaddedLine line) {
-    if (screen_ != nullptr) {
-      if (colours_.char_class_colouring) {
-        colouriser_.write_by_class<Blocks>(line, *screen_);
-      } else {
-        char* const piece = screen_->begin_piece();
-        std::memcpy(piece, kBodyIndent.data(), kBodyIndent.size());
-        const bool at_sign = !copy_line_in_blocks<Blocks>(line.text, piece + kBodyIndent.size());
-        colouriser_.end_uncoloured_line<Blocks>(piece, line, at_sign, *screen_);
-      }
+    if (colours_.char_class_colouring) {
+      colouriser_.write_by_class<Blocks>(line, screen_);
+      return;
     }
-    if (marks_ != nullptr) digest_.add(line.text);
+    char* const piece = screen_.begin_piece();
+    std::memcpy(piece, kBodyIndent.data(), kBodyIndent.size());
+    const bool at_sign = !copy_line_in_blocks<Blocks>(line.text, piece + kBodyIndent.size());
+    colouriser_.end_uncoloured_line<Blocks>(piece, line, at_sign, screen_);
   }
 
-  void topic_end() {
-    if (marks_ == nullptr) return;
-    const std::uint64_t digest = digest_.value();
-    const TopicMark* before = old_->find(key_);
-    const bool same = before != nullptr && before->digest == digest;
-    if (!same) changed_ = true;
-    if (before != nullptr) ++kept_;
-    marks_->push_back({key_, digest, same ? before->updated : now_});
-  }
-
-  // Whether a topic is new, changed or gone since the last run.
-  bool changed() const { return changed_ || kept_ != old_->topics.size(); }
+  void topic_end() {}
 
  private:
   const ColourSettings& colours_;
   const Colouriser colouriser_;
-  HtmlScreen* const screen_;
-  const FeedState* const old_;
-  std::vector<TopicMark>* const marks_;
+  HtmlScreen& screen_;
+};
+
+// The feed's first reading: each topic's key, the digest of its text and
+// its time, which stays that of the last run for a text unchanged.
+class TopicMarks {
+ public:
+  TopicMarks(const FeedState& old, std::vector<TopicMark>& marks, std::int64_t now)
+      : old_(old), marks_(marks), now_(now) {}
+
+  void topic(const Line&, const Line& date, PaddedLine title) {
+    key_ = keys_.next(date, title.text);
+    digest_ = FeedDigest(key_);
+  }
+
+  template <class Blocks>
+  void body_line(PaddedLine line) {
+    digest_.add(line.text);
+  }
+
+  void topic_end() {
+    const std::uint64_t digest = digest_.value();
+    const TopicMark* before = old_.find(key_);
+    const bool same = before != nullptr && before->digest == digest;
+    if (!same) changed_ = true;
+    if (before != nullptr) ++kept_;
+    marks_.push_back({key_, digest, same ? before->updated : now_});
+  }
+
+  // Whether a topic is new, changed or gone since the last run.
+  bool changed() const { return changed_ || kept_ != old_.topics.size(); }
+
+ private:
+  const FeedState& old_;
+  std::vector<TopicMark>& marks_;
   const std::int64_t now_;
   TopicKeys keys_;
   std::uint64_t key_ = 0;
@@ -283,6 +294,13 @@ class WebFiles {
   }
 
  private:
+  // A file being written, with its own failures.
+  struct Output {
+    IoStatus status;
+    std::unique_ptr<BulletinFile> file;
+    Checked failure;
+  };
+
   Checked write(WebOutcome& outcome) {
     Opened<WebText> text = WebText::open();
     if (text.error) return IoFailure{text.error, std::string(web_texts::kPreparing)};
@@ -296,22 +314,65 @@ class WebFiles {
                             : board_ + std::string(web_texts::kTitleSeparator) +
                                   std::string(web_texts::kTitle);
 
-    const bool feed = !web_.atom_file.empty();
+    const bool page_wanted = !web_.html_file.empty();
+    const bool feed_wanted = !web_.atom_file.empty();
     FeedState old;
-    if (feed) {
+    if (feed_wanted) {
       if (auto failure = read_feed_state(files_, old)) return failure;
     }
-    std::vector<TopicMark> marks;
-    if (auto failure = write_page_and_marks(old, feed ? &marks : nullptr)) return failure;
-    outcome.page_written = !web_.html_file.empty();
-    if (!feed) return std::nullopt;
-    if (auto failure = write_feed(old, marks)) return failure;
-    outcome.feed_written = true;
-    return std::nullopt;
+    // Every file is begun on this thread, and put in place here at the end;
+    // only its text may be written on another.
+    Output page, feed, state;
+    if (page_wanted) begin(page, web_.html_file, web_texts::kCreatingPage);
+    if (feed_wanted) {
+      begin(feed, web_.atom_file, web_texts::kCreatingFeed);
+      if (!feed.failure) begin(state, std::string(kFeedStateName), web_texts::kSavingState);
+      if (state.failure) feed.failure = state.failure;
+    }
+    const bool page_text = page_wanted && !page.failure;
+    const bool feed_text = feed_wanted && !feed.failure;
+    // The page takes longest: with a second processor it is written on a
+    // thread of its own, which reads the source by offsets, while this one
+    // writes the feed.
+    if (page_text && feed_text && input_.shared_size() > 0 && second_processor_available()) {
+      std::thread page_writer([&] { page.failure = write_page_text(page, true); });
+      feed.failure = write_feed_text(feed, state, old);
+      page_writer.join();
+    } else {
+      if (page_text) page.failure = write_page_text(page, false);
+      if (feed_text) feed.failure = write_feed_text(feed, state, old);
+    }
+    if (page_text && !page.failure) {
+      page.file->commit();
+      page.file->close();
+      page.failure = guard(page.status, web_texts::kSavingPage);
+    }
+    if (feed_text && !feed.failure) {
+      // The state goes first: should the feed not reach its place, the next
+      // run still gives the changed topics this run's time.
+      state.file->commit();
+      state.file->close();
+      feed.failure = guard(state.status, web_texts::kSavingState);
+    }
+    if (feed_text && !feed.failure) {
+      feed.file->commit();
+      feed.file->close();
+      feed.failure = guard(feed.status, web_texts::kSavingFeed);
+    }
+    outcome.page_written = page_wanted && !page.failure;
+    outcome.feed_written = feed_wanted && !feed.failure;
+    return page.failure ? page.failure : feed.failure;
   }
 
-  SourceFile rewound_source(IoStatus& status) {
+  void begin(Output& output, const std::string& name, std::string_view creating) {
+    output.file = create(name, output.status);
+    output.failure = guard(output.status, creating);
+  }
+
+  // The source from its start; without rewinding, only for its parts.
+  SourceFile rewound_source(IoStatus& status, bool rewind) {
     SourceFile source(std::make_unique<BorrowedInput>(input_), status);
+    if (!rewind) return source;
     if (int error = input_.rewind()) status.fail(error);
     return source;
   }
@@ -332,81 +393,73 @@ class WebFiles {
     return std::string(web_.atom_file.substr(folder_of(web_.atom_file).size()));
   }
 
-  Checked write_page_and_marks(const FeedState& old, std::vector<TopicMark>* marks) {
-    const bool page_wanted = !web_.html_file.empty();
-    IoStatus page_status;
-    std::unique_ptr<BulletinFile> page;
-    std::unique_ptr<HtmlScreen> screen;
-    if (page_wanted) {
-      page = create(web_.html_file, page_status);
-      if (auto failure = guard(page_status, web_texts::kCreatingPage)) return failure;
-      const std::string href = feed_href();
-      write_page_head({title_, href}, *text_, *page);
-      screen = std::make_unique<HtmlScreen>(*text_, *page);
-      for (const LayoutPiece& piece : bulletin_preamble(BulletinMode::Ansi)) {
-        screen->write(piece.text);
-        if (piece.line_end) screen->write(kLineEnd);
+  // The page's text, from a reading of its own: by offsets when another
+  // thread reads the source meanwhile.
+  Checked write_page_text(Output& page, bool by_offsets) {
+    write_page_head({title_, feed_href()}, *text_, *page.file);
+    HtmlScreen screen(*text_, *page.file);
+    auto show = [&screen](const std::vector<LayoutPiece>& pieces) {
+      for (const LayoutPiece& piece : pieces) {
+        screen.write(piece.text);
+        if (piece.line_end) screen.write(kLineEnd);
       }
-    }
+    };
+    show(bulletin_preamble(BulletinMode::Ansi));
     IoStatus source_status;
-    SourceFile source = rewound_source(source_status);
-    PageAndMarks reading(configuration_.colours, screen.get(), &old, marks, now_);
-    read_all_topics(source, reading);
+    SourceFile whole = rewound_source(source_status, !by_offsets);
+    PageLines lines(configuration_.colours, screen);
+    if (by_offsets) {
+      SourceFile part = whole.part(0, input_.shared_size());
+      read_all_topics(part, lines);
+    } else {
+      read_all_topics(whole, lines);
+    }
     if (auto failure = guard(source_status, web_texts::kReadingSource)) return failure;
-    feed_changed_ = !old.found || reading.changed();
-    if (!page_wanted) return std::nullopt;
-
     // The footer box without the prompt for Enter, which a page has no use for.
     std::vector<LayoutPiece> footer = bulletin_footer(BulletinMode::Ansi);
     footer.pop_back();
-    for (const LayoutPiece& piece : footer) {
-      screen->write(piece.text);
-      if (piece.line_end) screen->write(kLineEnd);
-    }
-    screen->finish();
-    write_page_tail(*page);
-    page->commit();
-    page->close();
-    return guard(page_status, web_texts::kSavingPage);
+    show(footer);
+    screen.finish();
+    write_page_tail(*page.file);
+    page.file->flush();
+    return guard(page.status, web_texts::kSavingPage);
   }
 
-  Checked write_feed(const FeedState& old, const std::vector<TopicMark>& marks) {
+  // The feed's text and the state it leaves for the next run: a reading
+  // for each topic's key, digest and time, then one for the entries.
+  Checked write_feed_text(Output& feed, Output& state, const FeedState& old) {
+    std::vector<TopicMark> marks;
+    IoStatus source_status;
+    bool topics_changed = false;
+    {
+      SourceFile source = rewound_source(source_status, true);
+      TopicMarks reading(old, marks, now_);
+      read_all_topics(source, reading);
+      if (auto failure = guard(source_status, web_texts::kReadingSource)) return failure;
+      topics_changed = !old.found || reading.changed();
+    }
     FeedDigest settings;
     settings.add(board_);
     settings.add(feed_url_);
-    const bool changed = feed_changed_ || settings.value() != old.settings;
+    const bool changed = topics_changed || settings.value() != old.settings;
     const std::int64_t updated = changed ? now_ : old.updated;
     FeedDigest space;
     space.add(feed_url_.empty() ? board_ : feed_url_);
     const FeedIds ids{space.value()};
 
-    IoStatus feed_status;
-    std::unique_ptr<BulletinFile> feed = create(web_.atom_file, feed_status);
-    if (auto failure = guard(feed_status, web_texts::kCreatingFeed)) return failure;
-    write_feed_head(ids, updated, *feed);
-    IoStatus source_status;
-    SourceFile source = rewound_source(source_status);
-    FeedEntries entries(marks, ids, *text_, *feed);
+    write_feed_head(ids, updated, *feed.file);
+    SourceFile source = rewound_source(source_status, true);
+    FeedEntries entries(marks, ids, *text_, *feed.file);
     read_all_topics(source, entries);
     if (auto failure = guard(source_status, web_texts::kReadingSource)) return failure;
-    feed->write("</feed>\n");
-    feed->flush();
-    if (auto failure = guard(feed_status, web_texts::kSavingFeed)) return failure;
+    feed.file->write("</feed>\n");
+    feed.file->flush();
+    if (auto failure = guard(feed.status, web_texts::kSavingFeed)) return failure;
 
-    // The state goes first: should the feed not reach its place, the next
-    // run still gives the changed topics this run's time.
-    IoStatus state_status;
-    std::unique_ptr<BulletinFile> state = create(std::string(kFeedStateName), state_status);
-    if (state) {
-      write_feed_state_head(settings.value(), updated, *state);
-      for (const TopicMark& mark : marks) write_topic_mark(mark, *state);
-      state->commit();
-      state->close();
-    }
-    if (auto failure = guard(state_status, web_texts::kSavingState)) return failure;
-    feed->commit();
-    feed->close();
-    return guard(feed_status, web_texts::kSavingFeed);
+    write_feed_state_head(settings.value(), updated, *state.file);
+    for (const TopicMark& mark : marks) write_topic_mark(mark, *state.file);
+    state.file->flush();
+    return guard(state.status, web_texts::kSavingState);
   }
 
   void write_feed_head(const FeedIds& ids, std::int64_t updated, TextSink& out) const {
@@ -445,7 +498,6 @@ class WebFiles {
   std::string board_;
   std::string feed_url_;
   std::string title_;
-  bool feed_changed_ = false;
 };
 
 }  // namespace

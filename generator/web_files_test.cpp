@@ -241,11 +241,14 @@ TEST(WebFiles, AFailureIsToldLeavesTheBulletinsAndExits34) {
     std::string failing;  // empty: a folder of the page's name
     std::string told;
     bool page_written;
+    bool feed_written;  // each file is written whatever became of the other
   } cases[] = {
-      {"the page cannot be created", "", "Fehler 021 beim Anlegen der HTML Datei", false},
-      {"a write of the page", "write news.html", "Fehler 028 beim Schreiben der HTML Datei", false},
-      {"the feed's commit", "commit news.xml", "Fehler 028 beim Schreiben der Atom Datei", true},
-      {"the state", "commit KX-Feed.DAT", "Fehler 028 beim Schreiben der Feed-Daten", true},
+      {"the page cannot be created", "", "Fehler 021 beim Anlegen der HTML Datei", false, true},
+      {"a write of the page", "write news.html", "Fehler 028 beim Schreiben der HTML Datei", false,
+       true},
+      {"the feed's commit", "commit news.xml", "Fehler 028 beim Schreiben der Atom Datei", true,
+       false},
+      {"the state", "commit KX-Feed.DAT", "Fehler 028 beim Schreiben der Feed-Daten", true, false},
   };
   for (const Case& c : cases) {
     Board board(kThreeTopics);
@@ -264,7 +267,7 @@ TEST(WebFiles, AFailureIsToldLeavesTheBulletinsAndExits34) {
         << board.screen;
     EXPECT_TRUE(board.files.contents("News.Asc")->ends_with("\x01\r\n")) << c.what;
     EXPECT_TRUE(board.files.contents("News.Ans")->ends_with("\x01\r\n")) << c.what;
-    EXPECT_EQ(board.feed(), "old feed") << c.what;
+    EXPECT_EQ(board.feed() != "old feed", c.feed_written) << c.what;
     EXPECT_EQ(board.files.contents("news.html").has_value(), c.page_written) << c.what;
     EXPECT_EQ(board.files.unfinished_count(), 0u) << c.what;
   }
