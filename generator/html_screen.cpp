@@ -106,6 +106,10 @@ void HtmlScreen::take(std::string_view bytes) {
       if (next == end) break;
       const char c = *next++;
       if (c == kEscape) {
+        if (const char* behind = known_colours(next, end)) {
+          next = behind;
+          continue;
+        }
         state_ = State::Escape;
       } else if (c == '\n') {
         emit("\n");
@@ -177,6 +181,54 @@ const char* HtmlScreen::take_text(const char* begin, const char* end) {
     begin = at;
   }
   return begin;
+}
+
+const char* HtmlScreen::known_colours(const char* next, const char* end) {
+  // "[", digits and ";", then "m", all in view.
+  if (end - next < 2 || *next != '[') return nullptr;
+  const char* stop = next + 1;
+  const char* const limit = next + std::min<std::ptrdiff_t>(end - next, kCachedSequence);
+  while (stop != limit && ((*stop >= '0' && *stop <= '9') || *stop == ';')) ++stop;
+  if (stop == limit || *stop != 'm') return nullptr;
+  const auto size = static_cast<std::size_t>(stop - next - 1);
+  const std::string_view parameters(next + 1, size);
+  const std::uint8_t before = packed(attributes_);
+  CachedColours& cached =
+      cache_[(size * 31 +
+              static_cast<unsigned char>(parameters.empty() ? 0 : parameters.back()) * 7 + before) %
+             cache_.size()];
+  if (cached.size != size || cached.before != before ||
+      std::memcmp(cached.parameters.data(), parameters.data(), size) != 0) {
+    // Parsed as the sequence would be byte by byte.
+    parameter_count_ = 0;
+    in_parameter_ = false;
+    for (char c : parameters) {
+      if (c == ';') {
+        if (!in_parameter_ && parameter_count_ < kMaxParameters)
+          parameters_[parameter_count_++] = 0;
+        in_parameter_ = false;
+        continue;
+      }
+      if (!in_parameter_) {
+        if (parameter_count_ < kMaxParameters) parameters_[parameter_count_++] = 0;
+        in_parameter_ = true;
+      }
+      int& value = parameters_[parameter_count_ - 1];
+      value = std::min(kLargest, value * 10 + (c - '0'));
+    }
+    select_graphic_rendition();
+    std::memcpy(cached.parameters.data(), parameters.data(), size);
+    cached.size = static_cast<std::uint8_t>(size);
+    cached.before = before;
+    cached.after = attributes_;
+  }
+  attributes_ = cached.after;
+  wanted_ = wanted_span();
+  return stop + 1;
+}
+
+std::uint8_t HtmlScreen::packed(const Attributes& a) {
+  return static_cast<std::uint8_t>(a.foreground | a.background << 3 | a.bold << 6 | a.reverse << 7);
 }
 
 void HtmlScreen::sequence_end(char final_byte) {

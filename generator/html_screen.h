@@ -43,6 +43,10 @@ class HtmlScreen final : public TextSink {
 
   void drain();
   void take(std::string_view bytes);
+  // A colour sequence whose parameters stand behind the ESC in view, worked
+  // out once for each state it meets; returns where it ends, or none.
+  const char* known_colours(const char* next, const char* end);
+  static std::uint8_t packed(const Attributes& attributes);
   // Takes text up to the first byte that is none; returns where it stopped.
   const char* take_text(const char* begin, const char* end);
   void sequence_end(char final_byte);
@@ -67,6 +71,16 @@ class HtmlScreen final : public TextSink {
   std::array<int, kMaxParameters> parameters_{};
   int parameter_count_ = 0;
   bool in_parameter_ = false;
+
+  // "[", the parameters and "m" of the colour sequences met so far.
+  static constexpr std::ptrdiff_t kCachedSequence = 16;
+  struct CachedColours {
+    std::array<char, kCachedSequence> parameters{};
+    std::uint8_t size = 0xFF;
+    std::uint8_t before = 0;
+    Attributes after;
+  };
+  std::array<CachedColours, 64> cache_{};
 
   std::array<char, 16 * 1024> input_;
   std::array<char, 16 * 1024> html_;

@@ -36,6 +36,9 @@ TEST(HtmlScreen, ColoursBecomeClassesAndOnlyColoursShow) {
       {"\x1B[44;33mon blue\x1B[7mreverse",
        "<span class=\"f3 b4\">on blue</span><span "
        "class=\"f4 b3\">reverse</span>"},
+      // One sequence met in two states: bright green, then plain green.
+      {"\x1B[1m\x1B[32ma\x1B[0m\x1B[32mb\x1B[1m\x1B[32mc",
+       "<span class=f10>a</span><span class=f2>b</span><span class=f10>c</span>"},
       // Codes that change nothing shown leave no empty span behind.
       {"\x1B[31m\x1B[0;37mx", "x"},
       // Cursor moves, clearing and sequences of another kind show nothing.
