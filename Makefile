@@ -12,7 +12,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build demo test test-plain test-sanitize test-fuzz fuzz fuzz-build bench install deb \
-	format clean
+	po-template format clean
 
 all: build
 
@@ -70,6 +70,11 @@ fuzz: fuzz-build
 
 bench: build
 	bash tools/bench.sh $(BUILD)
+
+# The template of the catalogues, build/po/kx-news.pot: where a translation
+# into a new language starts (see the README).
+po-template: build
+	cmake --build $(BUILD) --target po-template
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

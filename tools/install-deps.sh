@@ -7,12 +7,12 @@ set -euo pipefail
 # clang-16 and its runtime libraries build and run the fuzz targets;
 # debhelper builds the Debian package, which lintian and hardening-check
 # (devscripts) check; the kits are read by hjson-go's reader, nlohmann's
-# JSON and systemd-analyze. The web files are checked by a feed parser, a
-# browser and the Nu Html Checker (Java, with its jar from the npm registry:
-# see the end).
+# JSON and systemd-analyze; gettext compiles the catalogues of the texts and
+# checks them. The web files are checked by a feed parser, a browser and the
+# Nu Html Checker (Java, with its jar from the npm registry: see the end).
 packages=(cmake g++ make libgtest-dev libgmock-dev libinih-dev libansilove-dev libpng-dev
   libsqlite3-dev pkg-config time bc dpkg-dev file man-db socat perl clang-16 libclang-rt-16-dev
-  debhelper lintian devscripts hjson-go nlohmann-json3-dev systemd
+  debhelper lintian devscripts hjson-go nlohmann-json3-dev systemd gettext
   python3 python3-feedparser chromium fonts-dejavu-core openjdk-17-jre-headless)
 # npm comes with Node.js; Debian's own is only needed where there is none.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
