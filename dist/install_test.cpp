@@ -63,7 +63,8 @@ TEST(InstalledTree, RunsAsTheBuiltProgramsDo) {
         prefix / KX_INSTALL_MANDIR / "man1/pex-host.1.gz",
         prefix / KX_INSTALL_MANDIR / "man1/kx-preview.1.gz",
         prefix / KX_INSTALL_DOCDIR / "README.md", prefix / KX_INSTALL_DOCDIR / "examples/news.txt",
-        prefix / KX_INSTALL_DOCDIR / "examples/KX-News.CFG"}) {
+        prefix / KX_INSTALL_DOCDIR / "examples/KX-News.CFG",
+        prefix / KX_INSTALL_LOCALEDIR / "en/LC_MESSAGES/kx-news.mo"}) {
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
   }
   EXPECT_FALSE(fs::exists(prefix / KX_INSTALL_PLUGINDIR / "pex-probe.so"));
@@ -104,6 +105,14 @@ TEST(InstalledTree, RunsAsTheBuiltProgramsDo) {
                          "Erika Mustermann", "kx-nd.so", "News"});
   ASSERT_EQ(snapshot.status, 0) << snapshot.errors;
   EXPECT_TRUE(read_file(installed / "last.png").starts_with("\x89PNG\r\n"));
+  // Both find the catalogues of the tree they are in.
+  const Finished english =
+      run_in(installed, {(moved_bin / "pex-host").string(), "--language", "en", "--user",
+                         "Erika Mustermann", "kx-nd.so", "News"});
+  ASSERT_EQ(english.status, 0) << english.errors;
+  EXPECT_NE(english.output.find("Important news for"), std::string::npos) << english.output;
+  EXPECT_NE(english.output.find("Continue with <Enter>"), std::string::npos);
+  EXPECT_EQ(read_file(installed / "pex-host.log").find("no texts"), std::string::npos);
   const Finished host_version = run_to_end({(moved_bin / "pex-host").string(), "--version"});
   EXPECT_EQ(host_version.output, "pex-host " KX_VERSION "\n");
 }

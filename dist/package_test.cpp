@@ -111,7 +111,7 @@ TEST(DebianPackage, BuildsCleanPassesLintianIsHardenedAndHoldsTheKits) {
   }
   for (const char* file :
        {"usr/share/doc/kx-news/README.md", "usr/share/doc/kx-news/examples/news.txt",
-        "usr/share/doc/kx-news/changelog.gz"}) {
+        "usr/share/doc/kx-news/changelog.gz", "usr/share/locale/en/LC_MESSAGES/kx-news.mo"}) {
     EXPECT_TRUE(fs::is_regular_file(unpacked / file)) << file;
   }
   EXPECT_TRUE(read_file(unpacked / "usr/share/doc/kx-news/copyright")

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "language/language.h"
 #include "preview/screen_picture.h"
 
 namespace kx::host {
@@ -167,6 +168,17 @@ std::optional<Failure> take_forget(HostOptions& options, std::string_view name,
   return std::nullopt;
 }
 
+std::optional<Failure> take_language(HostOptions& options, std::string_view name,
+                                     std::string_view value) {
+  auto code = language::language_code(value);
+  if (!code) {
+    return Failure{std::string(name) + " needs a language code such as en or de, not " +
+                   quoted(value)};
+  }
+  options.language = std::move(*code);
+  return std::nullopt;
+}
+
 // A flag that switches on the member it names.
 template <bool HostOptions::*member>
 std::optional<Failure> take_flag(HostOptions& options, std::string_view, std::string_view) {
@@ -223,6 +235,9 @@ const std::vector<HostOption>& option_table() {
       {"--page-length", "N", Mode::Any, take_page_length,
        "rows of a page of a display file (default: the terminal's\nheight, in door mode the "
        "drop file's; 0: no paging)"},
+      {"--language", "CODE", Mode::Any, take_language,
+       "the callers' language: what the plug-in and pex-host show\nthem, and their answer keys "
+       "(en: English, Y/N; default:\nGerman, J/N, or what the plug-in's settings say)"},
       {"--help", "", Mode::Any, take_flag<&HostOptions::show_help>, "this text", {}, "-h"},
       {"--version", "", Mode::Any, take_flag<&HostOptions::show_version>, "the version"},
       {kDoorSwitch, "FILE", Mode::Door, take_file<&HostOptions::door_file>,
@@ -442,6 +457,10 @@ standard input and output and is described by the drop file.
   }
   text += R"(In door mode nothing is written to standard error; messages for the sysop
 go to the log.
+
+A language is a catalogue, CODE/LC_MESSAGES/kx-news.mo in the folder of
+the installed catalogues (a new language is a new po/CODE.po in the
+sources); one without is German, and the log says so.
 
 The sysop's commands on the callers' state (where --system, --state and
 --logins say), without MODULE:

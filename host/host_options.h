@@ -51,6 +51,9 @@ struct HostOptions {
   // Rows of a page of a display file; nothing: the drop file's or the
   // terminal's, 0: no paging.
   std::optional<int> page_length;
+  // The callers' language as its catalogue is named ("en"); empty: none
+  // named (German, and the module chooses).
+  std::string language;
   bool show_help = false;
   bool show_version = false;
   // The callers' state; empty: kDatabaseName beside the login record.

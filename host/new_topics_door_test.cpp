@@ -102,34 +102,51 @@ TEST(NewTopicsDoor, ACallerWhoSawTheOldBulletinGetsOnlyTheNewTopic) {
   EXPECT_EQ(newcomer.find("ausgelassen"), std::string::npos);
 }
 
+// In the callers' language: the line above the new topic, and A at the end
+// for every topic.
 TEST(NewTopicsDoor, TheCallerSeesEverythingWithAAtTheEnd) {
-  kx::testing::ScopedTimeZone zone("UTC");
-  DoorBoard board;
-  const std::time_t first = kx::testing::utc_time(2024, 3, 1, 12, 0, 0);
-  const std::string old_news = topic("1.3.24", "Altes Thema");
-  publish(board, old_news, first);
-  call(board, "Max Mustermann");
-  board.write_logins("2024-03-01 13:00:00 Erika Mustermann\n");
-  publish(board, old_news + topic("2.3.24", "Neues Thema"), first + 24 * 60 * 60);
+  struct Case {
+    std::vector<std::string> options;
+    std::string title_pause;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {{}, std::string(kTitlePause),
+       "  1 \x84lteres Thema ausgelassen - alle zeigt [A] statt [ENTER] am Ende.\r\n"},
+      {{"--language", "en"}, "Continue with <Enter>",
+       "  1 older topic left out - [A] instead of [ENTER] at the end shows all.\r\n"},
+  };
+  for (const Case& c : cases) {
+    kx::testing::ScopedTimeZone zone("UTC");
+    DoorBoard board;
+    const std::time_t first = kx::testing::utc_time(2024, 3, 1, 12, 0, 0);
+    const std::string old_news = topic("1.3.24", "Altes Thema");
+    publish(board, old_news, first);
+    call(board, "Max Mustermann");
+    board.write_logins("2024-03-01 13:00:00 Erika Mustermann\n");
+    publish(board, old_news + topic("2.3.24", "Neues Thema"), first + 24 * 60 * 60);
 
-  board.write_door_sys("Erika Mustermann");
-  SocketPair line;
-  ChildOptions options;
-  options.line_fd = line.door_end();
-  ChildProcess host(
-      door_command(board, "DOOR.SYS", {"News"}, {"--new-topics", "--page-length", "0"}), options);
-  line.close_door_end();
-  CallerSide caller(line.caller_end());
-  ASSERT_TRUE(caller.wait_for(kTitlePause, 10s));
-  caller.send("\r");
-  ASSERT_TRUE(caller.wait_for(kClosingPrompt, 10s)) << caller.screen();
-  const std::size_t first_end = caller.screen().size();
-  EXPECT_EQ(caller.screen().find("Altes Thema"), std::string::npos);
-  caller.send("a");
-  ASSERT_TRUE(caller.wait_for(kClosingPrompt, 10s, first_end)) << caller.screen();
-  caller.send("\r");
-  EXPECT_EQ(host.wait_exit(10s), 0);
-  expect_in_order(caller.screen().substr(first_end), {"Altes Thema", "Neues Thema"});
+    board.write_door_sys("Erika Mustermann");
+    SocketPair line;
+    ChildOptions options;
+    options.line_fd = line.door_end();
+    std::vector<std::string> words = {"--new-topics", "--page-length", "0"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    ChildProcess host(door_command(board, "DOOR.SYS", {"News"}, words), options);
+    line.close_door_end();
+    CallerSide caller(line.caller_end());
+    ASSERT_TRUE(caller.wait_for(c.title_pause, 10s)) << caller.screen();
+    caller.send("\r");
+    ASSERT_TRUE(caller.wait_for(kClosingPrompt, 10s)) << caller.screen();
+    const std::size_t first_end = caller.screen().size();
+    EXPECT_EQ(caller.screen().find("Altes Thema"), std::string::npos);
+    expect_in_order(caller.screen(), {c.notice, "Neues Thema"});
+    caller.send("a");
+    ASSERT_TRUE(caller.wait_for(kClosingPrompt, 10s, first_end)) << caller.screen();
+    caller.send("\r");
+    EXPECT_EQ(host.wait_exit(10s), 0);
+    expect_in_order(caller.screen().substr(first_end), {"Altes Thema", "Neues Thema"});
+  }
 }
 
 TEST(NewTopicsDoor, AHangUpWhileAnotherNodeWritesEndsTheCallWithinASecond) {

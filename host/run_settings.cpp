@@ -1,5 +1,7 @@
 #include "host/run_settings.h"
 
+#include "language/catalogue_folders.h"
+
 namespace kx::host {
 
 namespace {
@@ -12,6 +14,8 @@ RunSettings run_settings(const HostOptions& options) {
   run.log_path = options.effective_log_path();
   run.ascii = options.ascii;
   if (options.new_topics) run.topic_state = options.state_files();
+  run.language = options.language;
+  run.catalogue_folders = language::program_catalogue_folders();
   run.module = options.module;
   run.module_arguments = options.module_arguments;
   return run;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "language/language.h"
 #include "module_host/host_log.h"
 #include "module_host/host_session.h"
 #include "module_host/module_loader.h"
@@ -70,10 +71,19 @@ int run_host(const RunSettings& settings, const UserSource& users, screen::Calle
     return kExitNotStarted;
   }
 
-  pex::ConfigRecord config = make_config_record(settings.textfile_dir, settings.system_dir);
-  pex::UserRecord user = make_user_record(caller.value());
-  screen::CallerScreen screen(terminal, !settings.ascii, settings.page_length);
   HostLog log(settings.log_path);
+  // A language without texts is German for the module too, so that the
+  // caller reads one language and the log has one line about it.
+  language::LanguageChoice language;
+  if (!settings.language.empty()) {
+    language = language::load_language(settings.language, settings.catalogue_folders);
+    if (!language.problem.empty()) log.append(0, "pex-host: " + language.problem);
+  }
+  pex::ConfigRecord config = make_config_record(settings.textfile_dir, settings.system_dir);
+  pex::UserRecord user = make_user_record(
+      caller.value(), settings.language.empty() ? std::string() : language.language.code());
+  screen::CallerScreen screen(terminal, !settings.ascii, settings.page_length,
+                              std::move(language.language));
   HostSession session(screen, log, settings.textfile_dir, settings.ascii);
   if (settings.topic_state) {
     session.show_new_topics_only({*settings.topic_state, settings.patience,

@@ -34,6 +34,11 @@ struct RunSettings {
   std::optional<state::StateFiles> topic_state;
   // How long a step waits for another node's write to the state.
   state::Patience patience;
+  // The caller's language as the sysop named it ("en"); empty: none named,
+  // German for the host's own texts, and the module chooses.
+  std::string language;
+  // Where the catalogues of the languages are.
+  std::vector<std::string> catalogue_folders;
   std::string module;
   std::vector<std::string> module_arguments;
 };

@@ -18,9 +18,10 @@ pex::ConfigRecord make_config_record(std::string_view textfile_dir, std::string_
   return record;
 }
 
-pex::UserRecord make_user_record(const CallerProfile& caller) {
+pex::UserRecord make_user_record(const CallerProfile& caller, std::string_view language) {
   pex::UserRecord record = {};
   pex::put(record, pex::field::kUserName, terminated(caller.name, pex::field::kUserName));
+  pex::put(record, pex::field::kUserLanguage, terminated(language, pex::field::kUserLanguage));
   pex::put(record, pex::field::kCallCount, caller.call_count);
   pex::put(record, pex::field::kLastLoginDate, caller.last_login.date);
   pex::put(record, pex::field::kLastLoginTime, caller.last_login.time);

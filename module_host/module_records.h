@@ -25,6 +25,8 @@ struct CallerProfile {
 
 // Texts longer than their field are cut so that the NUL always fits.
 pex::ConfigRecord make_config_record(std::string_view textfile_dir, std::string_view system_dir);
-pex::UserRecord make_user_record(const CallerProfile& caller);
+// language: the caller's language as the record names it ("en"); empty:
+// the host names none.
+pex::UserRecord make_user_record(const CallerProfile& caller, std::string_view language = {});
 
 }  // namespace kx::host

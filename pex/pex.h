@@ -30,6 +30,12 @@ extern "C" {
 /* Record of the current caller. */
 #define PEX_USER_NAME 4 /* zero-terminated, within the field */
 #define PEX_USER_NAME_SIZE 36
+/* The caller's language as a host names it ("en", "pt_BR"), zero-terminated,
+ * within the field; all zero (as every host leaves the record's unused
+ * bytes): the host names none, and the module chooses. A host that knows no
+ * languages needs nothing new, nor does a module that ignores the field. */
+#define PEX_USER_LANGUAGE 40
+#define PEX_USER_LANGUAGE_SIZE 16
 #define PEX_USER_CALL_COUNT 568      /* uint32, little-endian */
 #define PEX_USER_LAST_LOGIN_DATE 592 /* day, month, year from 1900 */
 #define PEX_USER_LAST_LOGIN_TIME 595 /* hour, minute, second */

@@ -11,6 +11,9 @@ _Static_assert(offsetof(PexHost, user) == 3 * sizeof(void*), "user last");
 _Static_assert(sizeof(PexServices) == 8 * sizeof(void (*)(void)), "eight entries, no gaps");
 _Static_assert(PEX_CONFIG_SIZE == 0x507 + 80, "config ends with system_dir");
 _Static_assert(PEX_USER_SIZE == 595 + 3, "user ends with last_login_time");
+_Static_assert(PEX_USER_LANGUAGE == PEX_USER_NAME + PEX_USER_NAME_SIZE &&
+                   PEX_USER_LANGUAGE + PEX_USER_LANGUAGE_SIZE <= PEX_USER_CALL_COUNT,
+               "the language lies behind the name, in bytes no other field uses");
 _Static_assert(PEX_FIND_NAME + PEX_FIND_NAME_SIZE == PEX_FIND_RECORD_SIZE, "name ends the record");
 
 const size_t kx_c_pex_host_layout[] = {

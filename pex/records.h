@@ -58,6 +58,8 @@ inline constexpr Field<PEX_CONFIG_SIZE, std::string> kSystemDir{PEX_CONFIG_SYSTE
                                                                 PEX_CONFIG_DIR_SIZE};
 // The current caller.
 inline constexpr Field<PEX_USER_SIZE, std::string> kUserName{PEX_USER_NAME, PEX_USER_NAME_SIZE};
+inline constexpr Field<PEX_USER_SIZE, std::string> kUserLanguage{PEX_USER_LANGUAGE,
+                                                                 PEX_USER_LANGUAGE_SIZE};
 inline constexpr Field<PEX_USER_SIZE, std::uint32_t> kCallCount{PEX_USER_CALL_COUNT, 4};
 inline constexpr Field<PEX_USER_SIZE, HostDate> kLastLoginDate{PEX_USER_LAST_LOGIN_DATE, 3};
 inline constexpr Field<PEX_USER_SIZE, HostTime> kLastLoginTime{PEX_USER_LAST_LOGIN_TIME, 3};

@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "language/catalogue_folders.h"
 #include "pex/pex.h"
 #include "plugin/plugin_run.h"
 #include "plugin/services_host.h"
@@ -20,7 +21,7 @@ extern "C" __attribute__((visibility("default"))) int pex_main(const PexHost* ho
       arguments.emplace_back(argv[i] != nullptr ? std::string_view(argv[i]) : std::string_view());
     }
     kx::nd::ServicesHost services(*host);
-    kx::nd::run_plugin(services, arguments);
+    kx::nd::run_plugin(services, arguments, kx::language::module_catalogue_folders());
   } catch (...) {
     // Nothing may unwind into the host; out of memory ends the run quietly.
   }

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "language/testing/mo_file.h"
 #include "plugin/news_screen.h"
 #include "plugin/testing/recording_host.h"
+#include "testing/files.h"
 
 namespace kx::nd {
 namespace {
@@ -147,10 +149,10 @@ TEST_F(PluginRun, NoArgumentsTakesTheSettingsFile) {
   host.ini_values[{std::string(kIni), "Fragen"}] = "Ask";
   host.files["C:\\PB\\TXT\\Neues.asc"] = find_record(kTime, kDate);
   run({"KX-ND"});
-  EXPECT_EQ(host.calls(),
-            after({call::find_first(kIni), call::read_ini(kIni, "DisplayFile"),
-                   call::read_ini(kIni, "Fragen"), call::find_first("C:\\PB\\TXT\\Neues.asc")},
-                  screen(1, "Ask", "Neues")));
+  EXPECT_EQ(host.calls(), after({call::find_first(kIni), call::read_ini(kIni, "DisplayFile"),
+                                 call::read_ini(kIni, "Fragen"), call::read_ini(kIni, "Sprache"),
+                                 call::find_first("C:\\PB\\TXT\\Neues.asc")},
+                                screen(1, "Ask", "Neues")));
 }
 
 TEST_F(PluginRun, SettingsFileWithoutDisplayFileSearchesBareExtensions) {
@@ -160,6 +162,7 @@ TEST_F(PluginRun, SettingsFileWithoutDisplayFileSearchesBareExtensions) {
                               call::find_first(kIni),
                               call::read_ini(kIni, "DisplayFile"),
                               call::read_ini(kIni, "Fragen"),
+                              call::read_ini(kIni, "Sprache"),
                               call::find_first("C:\\PB\\TXT\\.asc"),
                               call::find_first("C:\\PB\\TXT\\.ans"),
                               call::print(kNotFound),
@@ -191,6 +194,112 @@ TEST_F(PluginRun, LongTextFolderMakesAWholePath) {
   run({"KX-ND", "LongBaseName"});
   EXPECT_EQ(host.calls()[0], call::find_first(dir + "LongBaseName.asc"));
   EXPECT_EQ(host.calls()[3], call::print(kInformSysop, dir + "LongBaseName.ans"));
+}
+
+// The plug-in's catalogues: "xx" says the missing-file lines in its own words.
+class PluginLanguage : public PluginRun {
+ protected:
+  PluginLanguage() {
+    const auto messages = installed.path() / "xx" / "LC_MESSAGES";
+    std::filesystem::create_directories(messages);
+    kx::testing::write_file(messages / "kx-news.mo",
+                            language::testing::mo_file({
+                                {"Die Datei konnte nicht gefunden werden.", "Xx file xx."},
+                                {"Bitte den Sysop informieren. %s", "Xx sysop %s"},
+                                {"Inifile nicht gefunden: %s", "Xx ini %s"},
+                            }));
+  }
+  void run(std::vector<std::string_view> arguments) {
+    run_plugin(host, arguments, {installed.path().string()});
+  }
+  // What the caller is shown when the bulletin is missing.
+  std::vector<Call> missing(std::string_view not_found, std::string_view inform) {
+    return {call::print(not_found), call::print(inform, "C:\\PB\\TXT\\News.ans")};
+  }
+  std::vector<Call> prints() const {
+    std::vector<Call> shown;
+    for (const Call& c : host.calls()) {
+      if (c.operation == "print") shown.push_back(c);
+    }
+    return shown;
+  }
+  std::vector<Call> logs() const {
+    std::vector<Call> logged;
+    for (const Call& c : host.calls()) {
+      if (c.operation == "log") logged.push_back(c);
+    }
+    return logged;
+  }
+
+  kx::testing::ScratchFolder installed;
+};
+
+constexpr std::string_view kXxNotFound = "\x0CXx file xx.\n\r";
+constexpr std::string_view kXxInform = "\n\rXx sysop %s\t";
+
+TEST_F(PluginLanguage, TheHostsWordOnTheCallersLanguageComesFirst) {
+  host.set_user_language("xx");
+  run({"KX-ND", "News"});
+  EXPECT_EQ(prints(), missing(kXxNotFound, kXxInform));
+  EXPECT_EQ(logs(), (std::vector<Call>{call::log(kUnableToFind, "News")}));
+}
+
+TEST_F(PluginLanguage, TheSettingsFileNamesItWhereTheHostDoesNot) {
+  struct Case {
+    const char* host_names;
+    const char* file_names;
+    bool own_words;
+  };
+  const Case cases[] = {
+      {"", "XX", true},
+      {"", "xx", true},
+      {"", "", false},
+      {"", "de", false},
+      // The host's word wins over the file's.
+      {"de", "xx", false},
+  };
+  for (const Case& c : cases) {
+    host = RecordingHost();
+    host.set_textfile_dir(kTextDir);
+    host.set_system_dir("C:\\PB\\");
+    host.set_user_language(c.host_names);
+    host.files[std::string(kIni)] = {};
+    host.ini_values[{std::string(kIni), "DisplayFile"}] = "News";
+    host.ini_values[{std::string(kIni), "Sprache"}] = c.file_names;
+    run({"KX-ND"});
+    EXPECT_EQ(prints(),
+              c.own_words ? missing(kXxNotFound, kXxInform) : missing(kNotFound, kInformSysop))
+        << c.host_names << "/" << c.file_names;
+    EXPECT_EQ(logs().size(), 1u) << "only the missing bulletin";
+  }
+}
+
+TEST_F(PluginLanguage, TheMissingSettingsFileIsToldInTheHostsLanguage) {
+  host.set_user_language("xx");
+  run({"KX-ND"});
+  EXPECT_EQ(prints(), (std::vector<Call>{call::print("Xx ini %s\t", "C:\\PB\\kx-ndh.ini")}));
+}
+
+TEST_F(PluginLanguage, ALanguageWithoutTextsIsGermanWithOneLineInTheLog) {
+  struct Case {
+    const char* named;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"fr", "no texts for language fr; German is shown"},
+      {"../etc", "no texts for language ../etc; German is shown"},
+      {"fr\x1B[2J", "no texts for language fr?[2J; German is shown"},
+  };
+  for (const Case& c : cases) {
+    host = RecordingHost();
+    host.set_textfile_dir(kTextDir);
+    host.set_user_language(c.named);
+    run({"KX-ND", "News"});
+    EXPECT_EQ(prints(), missing(kNotFound, kInformSysop)) << c.named;
+    EXPECT_EQ(logs(), (std::vector<Call>{call::log("KX-ND : %s", c.logged),
+                                         call::log(kUnableToFind, "News")}))
+        << c.named;
+  }
 }
 
 }  // namespace

@@ -29,17 +29,19 @@ TEST_F(SettingsFile, MissingFileIsShownAndReadsNothing) {
                                              call::print("Inifile nicht gefunden: %s\t", kIni)}));
 }
 
-TEST_F(SettingsFile, ReadsBothKeysInOrder) {
+TEST_F(SettingsFile, ReadsTheKeysInOrder) {
   put_ini_file();
   host.ini_values[{std::string(kIni), "DisplayFile"}] = "News";
   host.ini_values[{std::string(kIni), "Fragen"}] = "ask";
+  host.ini_values[{std::string(kIni), "Sprache"}] = "EN";
   const auto settings = read_display_settings(host);
   ASSERT_TRUE(settings.has_value());
   EXPECT_EQ(settings->base_name(), "News");
   EXPECT_EQ(settings->question_mode(), "ask");
+  EXPECT_EQ(settings->language(), "EN");
   EXPECT_EQ(host.calls(),
             (std::vector<Call>{call::find_first(kIni), call::read_ini(kIni, "DisplayFile"),
-                               call::read_ini(kIni, "Fragen")}));
+                               call::read_ini(kIni, "Fragen"), call::read_ini(kIni, "Sprache")}));
 }
 
 TEST_F(SettingsFile, MissingKeysLeaveSettingsEmpty) {
@@ -48,6 +50,7 @@ TEST_F(SettingsFile, MissingKeysLeaveSettingsEmpty) {
   ASSERT_TRUE(settings.has_value());
   EXPECT_EQ(settings->base_name(), "");
   EXPECT_EQ(settings->question_mode(), "");
+  EXPECT_EQ(settings->language(), "");
 }
 
 TEST_F(SettingsFile, ValuesAreCutToTheirFieldsIndependently) {

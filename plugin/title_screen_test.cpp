@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "language/testing/mo_file.h"
 #include "plugin/testing/recording_host.h"
 
 namespace kx::nd {
@@ -225,6 +226,47 @@ TEST(TitleScreen, LogoRowsFollowTheLayout) {
     EXPECT_EQ(column, 74u) << "filled up to interior column 73";
   }
   EXPECT_EQ(full_block_runs, 1);
+}
+
+language::Language language_of(const std::vector<language::testing::MoText>& texts) {
+  auto catalogue = language::Catalogue::parse(language::testing::mo_file(texts));
+  EXPECT_TRUE(catalogue) << catalogue.error();
+  return language::Language("xx", catalogue ? std::move(catalogue.value()) : language::Catalogue());
+}
+
+TEST(TitleScreen, TheFrameFollowsTheTextsOfTheLanguageWithin80Columns) {
+  const std::string long_text(90, 'w');
+  struct Case {
+    const char* what;
+    language::Language language;
+    std::size_t width;
+  };
+  const Case cases[] = {
+      {"German", {}, 76},
+      {"English", language::load_language("en", {KX_LOCALE_BUILD_DIR}).language, 76},
+      {"a greeting of 36 columns",
+       language_of({{"Wichtige Neuigkeiten f\xC3\xBCr", std::string(36, 'g')}}), 80},
+      {"a title of 70 columns",
+       language_of({{"Neuigkeiten aus der Mailbox", std::string(60, 't')}}), 77},
+      {"texts too long for any frame",
+       language_of({{"Neuigkeiten aus der Mailbox", long_text},
+                    {"Version : %s vom %s", "Version %s " + long_text + " %s"},
+                    {"Wichtige Neuigkeiten f\xC3\xBCr", long_text}}),
+       80},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    draw_title_screen(host, "Erika Mustermann", c.language);
+    const auto rows = rows_of(host.calls());
+    ASSERT_EQ(rows.size(), 13u) << c.what;
+    for (const auto& row : rows) {
+      const std::string text = row_text(row);
+      EXPECT_EQ(columns(text), c.width) << c.what << ": " << text;
+      EXPECT_TRUE(text.ends_with("\n\r")) << c.what;
+    }
+    EXPECT_NE(row_text(rows[11]).find("Erika Mustermann"), std::string::npos)
+        << c.what << ": the name is never cut";
+  }
 }
 
 }  // namespace

@@ -9,14 +9,8 @@ namespace {
 
 using testing::ScriptedTerminal;
 
-TEST(CallerKeys, YesAndNoInEitherCase) {
-  for (const char key : {'J', 'j', 'Y', 'y'}) EXPECT_TRUE(is_yes_key(key)) << key;
-  for (const char key : {'N', 'n'}) EXPECT_TRUE(is_no_key(key)) << key;
-  for (const char key : {'\n', 'A', 'x', '=', '\x8E'}) {
-    EXPECT_FALSE(is_yes_key(key)) << key;
-    EXPECT_FALSE(is_no_key(key)) << key;
-  }
-}
+// German's keys; each language's are language::AnswerKeys'.
+const language::AnswerKeys kKeys;
 
 TEST(CallerKeys, ThePagePromptTakesTheFirstKeyThatMeansSomething) {
   struct Case {
@@ -34,7 +28,7 @@ TEST(CallerKeys, ThePagePromptTakesTheFirstKeyThatMeansSomething) {
   for (const Case& c : cases) {
     ScriptedTerminal terminal(c.keys);
     if (c.hangs_up) terminal.hang_up_after_keys();
-    EXPECT_EQ(read_page_choice(terminal), c.choice) << c.keys;
+    EXPECT_EQ(read_page_choice(terminal, kKeys), c.choice) << c.keys;
     EXPECT_EQ(terminal.keys_left(), c.keys_left) << c.keys;
   }
 }
@@ -48,7 +42,7 @@ TEST(CallerKeys, APauseEndsAtEnterOrForTheWholeDisplayAtA) {
   const Case cases[] = {{"xy\nA", false, 1}, {"xa\n", true, 1}, {"A", true, 0}, {"", false, 0}};
   for (const Case& c : cases) {
     ScriptedTerminal terminal(c.keys);
-    EXPECT_EQ(read_until_enter_or_whole(terminal), c.whole) << c.keys;
+    EXPECT_EQ(read_until_enter_or_whole(terminal, kKeys), c.whole) << c.keys;
     EXPECT_EQ(terminal.keys_left(), c.keys_left) << c.keys;
   }
   ScriptedTerminal terminal("xA\nA");

@@ -26,21 +26,30 @@ constexpr unsigned char kLastColourByte = 0x07;
 // pages fill: a page shows a few KiB of a bulletin, and whatever lies behind
 // it would be searched again for the next page.
 constexpr std::size_t kPagedSearch = 512;
-constexpr std::string_view kPagePrompt = "  Weiter mit <Enter>, Abbruch mit N, Rest mit =";
 
 }  // namespace
 
-CallerScreen::CallerScreen(CallerTerminal& terminal, bool colour, int page_length)
-    : terminal_(terminal), colour_(colour), cursor_(page_length) {}
+CallerScreen::CallerScreen(CallerTerminal& terminal, bool colour, int page_length,
+                           language::Language language)
+    : terminal_(terminal),
+      colour_(colour),
+      cursor_(page_length),
+      language_(std::move(language)),
+      keys_(language::answer_keys(language_)),
+      page_prompt_("  " +
+                   // TRANSLATORS: at the foot of each page of a bulletin;
+                   // Enter (or the yes key) goes on, the no key stops, "="
+                   // shows the rest. It must fit 78 columns.
+                   std::string(language_.tr("Weiter mit <Enter>, Abbruch mit N, Rest mit ="))) {}
 
 void CallerScreen::start_display() { nonstop_ = false; }
 
 bool CallerScreen::ask_to_go_on() {
-  emit(kPagePrompt);
-  const PageChoice choice = read_page_choice(terminal_);
+  emit(page_prompt_);
+  const PageChoice choice = read_page_choice(terminal_, keys_);
   if (choice == PageChoice::Rest) nonstop_ = true;
   // The prompt erases itself; the page goes on in its row.
-  emit(colour_ ? "\r\x1B[K" : "\r" + std::string(kPagePrompt.size(), ' ') + "\r");
+  emit(colour_ ? "\r\x1B[K" : "\r" + std::string(page_prompt_.size(), ' ') + "\r");
   cursor_.carriage_return();
   cursor_.new_page();
   return choice != PageChoice::Stop;
@@ -215,16 +224,17 @@ void CallerScreen::wait_at_display_pause() {
   cursor_.new_page();
   if (!offer_whole_) {
     read_until_enter(terminal_);
-  } else if (read_until_enter_or_whole(terminal_)) {
+  } else if (read_until_enter_or_whole(terminal_, keys_)) {
     whole_wanted_ = true;
   }
 }
 
 bool CallerScreen::ask_yes_no(bool default_yes) {
   cursor_.new_page();
-  emit(" (J/N) ");
-  const bool answer = read_yes_no(terminal_, default_yes);
-  emit(answer ? "Ja" : "Nein");
+  emit(std::string(" (") + keys_.yes + "/" + keys_.no + ") ");
+  const bool answer = read_yes_no(terminal_, keys_, default_yes);
+  // TRANSLATORS: the answer taken, behind the question's keys.
+  emit(answer ? language_.tr("Ja") : language_.tr("Nein"));
   return answer;
 }
 

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
+#include "language/answer_keys.h"
+#include "language/language.h"
 #include "screen/caller_terminal.h"
 #include "screen/page_cursor.h"
 
@@ -15,8 +18,12 @@ class CallerScreen {
  public:
   // Without colour (a caller without ANSI colours) colour changes are
   // dropped. A display file longer than page_length rows pauses at each page
-  // (0: never).
-  CallerScreen(CallerTerminal& terminal, bool colour, int page_length = 0);
+  // (0: never). The host's own texts and keys are those of language.
+  CallerScreen(CallerTerminal& terminal, bool colour, int page_length = 0,
+               language::Language language = {});
+
+  // The caller's language.
+  const language::Language& language() const { return language_; }
 
   // Printed text: 0x01 to 0x07 set that colour on black, 0x0C clears the
   // screen, "\n\r" ends a line, "\t" waits for Enter.
@@ -32,8 +39,8 @@ class CallerScreen {
   // and once the caller has gone.
   bool show_display_bytes(std::string_view bytes);
 
-  // While a display leaves topics out, its own pause (0x01) also takes A:
-  // the caller asks for the whole display.
+  // While a display leaves topics out, its own pause (0x01) also takes A
+  // (the language's key for it): the caller asks for the whole display.
   void offer_whole_display(bool offer) {
     if (offer && !offer_whole_) whole_wanted_ = false;
     offer_whole_ = offer;
@@ -45,8 +52,9 @@ class CallerScreen {
   void clear();
   // Returns on Enter, or at once when the caller has gone.
   void wait_for_enter();
-  // Asks "(J/N)": J or Y is yes, N is no (either case), Enter or a caller
-  // who has gone gives default_yes. Shows the answer taken.
+  // Asks "(J/N)", with the language's keys: J or Y is yes, N is no (either
+  // case; see AnswerKeys), Enter or a caller who has gone gives default_yes.
+  // Shows the answer taken.
   bool ask_yes_no(bool default_yes);
 
   // Gives the terminal back in its plain colours when the run changed them,
@@ -63,6 +71,10 @@ class CallerScreen {
   CallerTerminal& terminal_;
   bool colour_;
   PageCursor cursor_;
+  language::Language language_;
+  language::AnswerKeys keys_;
+  // The page prompt, as the language words it.
+  std::string page_prompt_;
   // The caller chose to see the rest of this display file without pauses.
   bool nonstop_ = false;
   bool offer_whole_ = false;

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "language/testing/mo_file.h"
 #include "screen/testing/scripted_terminal.h"
 #include "testing/vector_paths.h"
 
@@ -377,6 +378,38 @@ TEST(CallerScreenAsk, OneLineAnswersOneQuestionWhereKeysComeByLines) {
   CallerScreen key_screen(keys, true);
   EXPECT_TRUE(key_screen.ask_yes_no(false));
   EXPECT_EQ(keys.keys_left(), 1u);
+}
+
+// A language whose page prompt is shorter than German's: the prompt that
+// erases itself on a terminal without colours erases as many columns as it
+// took, and its keys are the language's.
+TEST(CallerScreenLanguage, PromptsAndKeysAreTheLanguages) {
+  auto catalogue = language::Catalogue::parse(language::testing::mo_file({
+      {"Weiter mit <Enter>, Abbruch mit N, Rest mit =", "On: <Enter>, off: O, all: ="},
+      {"yes key\x04J", "S"},
+      {"no key\x04N", "O"},
+      {"Ja", "Si"},
+      {"Nein", "Off"},
+  }));
+  ASSERT_TRUE(catalogue) << catalogue.error();
+  const language::Language xx("xx", std::move(catalogue.value()));
+  const std::string prompt = "  On: <Enter>, off: O, all: =";
+  const std::string erase = "\r" + std::string(prompt.size(), ' ') + "\r";
+  {
+    ScriptedTerminal terminal("so");
+    CallerScreen screen(terminal, false, 5, xx);
+    screen.start_display();
+    EXPECT_FALSE(screen.show_display_bytes(numbered_lines(14)));
+    EXPECT_EQ(terminal.screen(), "L1\r\nL2\r\nL3\r\nL4\r\n" + prompt + erase +
+                                     "L5\r\nL6\r\nL7\r\nL8\r\n" + prompt + erase);
+  }
+  for (const auto& [keys, shown] : {std::pair{"s", " (S/O) Si"}, std::pair{"J", " (S/O) Si"},
+                                    std::pair{"o", " (S/O) Off"}, std::pair{"N", " (S/O) Off"}}) {
+    ScriptedTerminal terminal(keys);
+    CallerScreen screen(terminal, true, 0, xx);
+    screen.ask_yes_no(false);
+    EXPECT_EQ(terminal.screen(), shown) << keys;
+  }
 }
 
 TEST(CallerScreenFinish, LeavesPlainColoursAndAFreshLine) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/descriptor.h"
+#include "language/language.h"
 #include "topics/bulletin_topics.h"
 #include "topics/topic_ledger.h"
 
@@ -10,11 +11,17 @@ namespace kx::topics {
 
 namespace {
 
-// The line above the first topic shown.
-std::string left_out_notice(std::size_t left_out, bool ansi) {
-  return std::string(ansi ? "\x1B[0;36m" : "") + "  " + std::to_string(left_out) +
-         (left_out == 1 ? " \x84lteres Thema" : " \x84ltere Themen") +
-         " ausgelassen - alle zeigt [A] statt [ENTER] am Ende.\r\n";
+// The line above the first topic shown, in the caller's language.
+std::string left_out_notice(std::size_t left_out, bool ansi, const language::Language& language) {
+  const std::string_view notice =
+      // TRANSLATORS: above the first topic shown when a bulletin leaves out
+      // the topics the caller has seen; [A] is the whole key, [ENTER] the
+      // key that the bulletin's last line asks for. It must fit 78 columns.
+      language.tr_n("%zu \x84lteres Thema ausgelassen - alle zeigt [A] statt [ENTER] am Ende.",
+                    "%zu \x84ltere Themen ausgelassen - alle zeigt [A] statt [ENTER] am Ende.",
+                    left_out);
+  return std::string(ansi ? "\x1B[0;36m" : "") + "  " + language::with_number(notice, left_out) +
+         "\r\n";
 }
 
 }  // namespace
@@ -66,7 +73,7 @@ NewTopicsShown show_new_topics(screen::CallerScreen& screen, int fd, std::time_t
     if (going) going = screen.show_display_bytes(bytes);
   };
   auto notice = [&] {
-    if (!noticed) show(left_out_notice(choice.value().left_out, ansi));
+    if (!noticed) show(left_out_notice(choice.value().left_out, ansi, screen.language()));
     noticed = true;
   };
   BulletinSplitter shower([&](BulletinPart part, std::size_t topic, std::string_view bytes) {

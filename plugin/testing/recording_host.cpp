@@ -136,6 +136,10 @@ void RecordingHost::set_user_name(std::string_view name) {
   pex::put(user_bytes, pex::field::kUserName, name);
 }
 
+void RecordingHost::set_user_language(std::string_view code) {
+  pex::put(user_bytes, pex::field::kUserLanguage, code);
+}
+
 void RecordingHost::set_call_count(std::uint32_t count) {
   pex::put(user_bytes, pex::field::kCallCount, count);
 }

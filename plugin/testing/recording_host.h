@@ -69,6 +69,7 @@ class RecordingHost final : public Host {
   void set_textfile_dir(std::string_view dir);
   void set_system_dir(std::string_view dir);
   void set_user_name(std::string_view name);
+  void set_user_language(std::string_view code);
   void set_call_count(std::uint32_t count);
   void set_last_login(pex::HostDate date, pex::HostTime time);
 
