@@ -1,6 +1,8 @@
 #include "door/descriptor_line.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +27,24 @@ LineEvent DescriptorLine::wait_readable(std::chrono::milliseconds timeout) {
 
 LineEvent DescriptorLine::wait_writable(std::chrono::milliseconds timeout) {
   return wait(output_fd_, POLLOUT, timeout);
+}
+
+LineEvent DescriptorLine::wait_drained(std::chrono::milliseconds timeout) {
+  // Sockets and pipes take the bytes at once; a pseudo-terminal queues none
+  // of its own either.
+  if (!isatty(output_fd_)) return LineEvent::Ready;
+  constexpr auto kStep = std::chrono::milliseconds(10);
+  for (auto left = timeout; left > std::chrono::milliseconds(0); left -= kStep) {
+    int queued = 0;
+    if (ioctl(output_fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return LineEvent::Ready;
+    // No events asked for: poll says only that the line hung up.
+    struct pollfd entries[2] = {{output_fd_, 0, 0}, {signals_.wake_fd(), POLLIN, 0}};
+    const int ready = poll(entries, signals_.wake_fd() >= 0 ? 2 : 1,
+                           static_cast<int>(std::min(left, kStep).count()));
+    if (signals_.signal_number() != 0) return LineEvent::HungUp;
+    if (ready > 0) return LineEvent::Ready;
+  }
+  return LineEvent::TimedOut;
 }
 
 LineTransfer DescriptorLine::read(char* buffer, std::size_t size) {

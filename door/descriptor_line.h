@@ -16,6 +16,7 @@ class DescriptorLine final : public LineIo {
 
   LineEvent wait_readable(std::chrono::milliseconds timeout) override;
   LineEvent wait_writable(std::chrono::milliseconds timeout) override;
+  LineEvent wait_drained(std::chrono::milliseconds timeout) override;
   LineTransfer read(char* buffer, std::size_t size) override;
   LineTransfer write(std::string_view bytes) override;
   int hangup_signal() const override { return signals_.signal_number(); }

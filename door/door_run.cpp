@@ -224,7 +224,7 @@ int run_door(const DoorSettings& settings) {
   DescriptorLine line(input_fd, output_fd, signals);
   DoorTerminal terminal(line, clock, line_settings);
   const int status = serve_door_call(call.value(), run, terminal, log);
-  if (!terminal.caller_gone()) drain_line(output_fd, kDrainBound);
+  terminal.finish(kDrainBound);
   return status;
 }
 

@@ -123,6 +123,12 @@ void DoorTerminal::send(std::string_view bytes) {
   }
 }
 
+void DoorTerminal::finish(std::chrono::milliseconds bound) {
+  if (caller_gone()) return;
+  if (line_.wait_drained(bound) == LineEvent::HungUp)
+    end_line(LineEnd::Signal, line_.hangup_signal());
+}
+
 std::optional<char> DoorTerminal::read_key() {
   const auto idle_deadline = clock_.now() + settings_.idle;
   for (;;) {

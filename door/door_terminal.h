@@ -48,6 +48,11 @@ class DoorTerminal final : public screen::CallerTerminal {
   // end_text() say how the line ended, for the log.
   int write_error() const override { return 0; }
 
+  // Lets the line take the last output, at most bound, while the caller is
+  // there: some BBSes stop reading the moment the door exits. A caller who
+  // has gone, or who hangs up meanwhile, is waited for no longer.
+  void finish(std::chrono::milliseconds bound);
+
   LineEnd end() const { return end_; }
   // The hang-up signal that arrived, or 0, whether or not a wait on the line
   // has seen it yet.

@@ -217,5 +217,37 @@ TEST(DoorTerminalEnd, IdleCallerAndTimeUpEndAWaitOnTheLinesClock) {
   EXPECT_LT(time_up.line.elapsed(), 2min + 1s);
 }
 
+// At the end the line gets the time it needs for the last output, up to the
+// bound, but only while the caller is there: a hang-up meanwhile ends the
+// wait at once, and a line that is gone gets none.
+TEST(DoorTerminalEnd, TheLastOutputIsWaitedForOnlyWhileTheCallerIsThere) {
+  struct Case {
+    const char* what;
+    std::chrono::milliseconds queued, signal_at;
+    bool closed_before;
+    std::chrono::milliseconds waited;
+    LineEnd end;
+  };
+  const Case cases[] = {
+      {"taken in 300 ms", 300ms, 1h, false, 300ms, LineEnd::Open},
+      {"never taken", 1h, 1h, false, 1500ms, LineEnd::Open},
+      {"SIGTERM while waiting", 1h, 200ms, false, 200ms, LineEnd::Signal},
+      {"caller gone before", 1h, 1h, true, 0ms, LineEnd::Closed},
+  };
+  for (const Case& c : cases) {
+    Door door;
+    door.line.queue_output_until(c.queued);
+    if (c.signal_at < 1h) door.line.signal_at(c.signal_at, SIGTERM);
+    if (c.closed_before) {
+      door.line.close_at(0ms);
+      EXPECT_EQ(door.terminal.read_key(), std::nullopt);
+    }
+    door.terminal.write("Ende");
+    door.terminal.finish(1500ms);
+    EXPECT_EQ(door.line.elapsed(), c.waited) << c.what;
+    EXPECT_EQ(door.terminal.end(), c.end) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kx::door

@@ -35,6 +35,10 @@ class LineIo {
   virtual ~LineIo() = default;
   virtual LineEvent wait_readable(std::chrono::milliseconds timeout) = 0;
   virtual LineEvent wait_writable(std::chrono::milliseconds timeout) = 0;
+  // Waits until the line has taken all output written so far (a terminal's
+  // queue is empty), the line is gone, or timeout: Ready at once on a line
+  // that queues nothing of its own. HungUp on a hang-up signal.
+  virtual LineEvent wait_drained(std::chrono::milliseconds timeout) = 0;
   virtual LineTransfer read(char* buffer, std::size_t size) = 0;
   virtual LineTransfer write(std::string_view bytes) = 0;
   // The hang-up signal that arrived, or 0.

@@ -4,10 +4,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <future>
-#include <memory>
-#include <thread>
-
 namespace kx::door {
 
 namespace {
@@ -34,7 +30,7 @@ void put_line_back() {
   g_raw_fd = -1;
 }
 
-RawLineMode::RawLineMode(int fd) : fd_(fd) {
+RawLineMode::RawLineMode(int fd) {
   if (g_raw_fd < 0) switch_line_raw(fd);
   active_ = g_raw_fd == fd;
 }
@@ -49,19 +45,6 @@ void RawLineMode::put_back() {
 
 void restore_line_modes_now() {
   if (g_raw_fd >= 0) tcsetattr(g_raw_fd, TCSANOW, &g_saved);
-}
-
-void drain_line(int fd, std::chrono::milliseconds bound) {
-  if (!isatty(fd)) return;
-  // tcdrain has no timeout of its own; a line nobody reads would hold the
-  // door for ever.
-  auto drained = std::make_shared<std::promise<void>>();
-  std::future<void> done = drained->get_future();
-  std::thread([fd, drained] {
-    tcdrain(fd);
-    drained->set_value();
-  }).detach();
-  done.wait_for(bound);
 }
 
 int terminal_rows(int fd) {

@@ -24,7 +24,6 @@ class RawLineMode {
   bool active() const { return active_; }
 
  private:
-  int fd_;
   bool active_ = false;
 };
 
@@ -35,10 +34,6 @@ void restore_line_modes_now();
 // (door_start.h): calls nothing but the system. put_line_back undoes it.
 void switch_line_raw(int fd);
 void put_line_back();
-
-// Waits, at most bound, until a terminal has sent all output to the caller;
-// some BBSes stop reading the moment the door exits.
-void drain_line(int fd, std::chrono::milliseconds bound);
 
 // The terminal's rows, or 0 when fd is no terminal or does not say.
 int terminal_rows(int fd);

@@ -3,8 +3,12 @@
 // output (a socket, or a pseudo-terminal in the cooked mode the packages
 // leave it in), and a caller at the other end who reads the screen bytes
 // and types keys.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -323,6 +327,103 @@ TEST(DoorRun, SignalsAndKeysInTheFirstMillisecondsAreTheCallersNotTheKernels) {
       expect_first_act_served(door, board, act,
                               std::to_string(act.signal) + " at " + std::to_string(moment.count()) +
                                   " us" + (blocked.empty() ? "" : ", started blocked"));
+    }
+  }
+}
+
+// A caller on TCP behind socat's EXEC:...,pty, as a sysop tries a door out
+// with a telnet client: the caller's end of the connection.
+class SocatCaller {
+ public:
+  SocatCaller(const std::vector<std::string>& door, const std::string& pty_options)
+      : port_(free_port()),
+        socat_({"socat", "TCP-LISTEN:" + std::to_string(port_) + ",bind=127.0.0.1,reuseaddr",
+                "EXEC:" + joined(door) + ",pty" + pty_options}),
+        fd_(connect_when_listening(port_)),
+        caller_(fd_) {}
+  ~SocatCaller() { hang_up(); }
+  CallerSide& caller() { return caller_; }
+  // As the telnet client closes: both ways shut down, then closed.
+  void hang_up() {
+    if (fd_ < 0) return;
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    fd_ = -1;
+  }
+  std::optional<int> socat_exit() { return socat_.wait_exit(5s); }
+
+ private:
+  static sockaddr_in loopback(int port) {
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+  }
+  static int free_port() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback(0);
+    socklen_t size = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(probe);
+    return ntohs(address.sin_port);
+  }
+  static int connect_when_listening(int port) {
+    for (int i = 0; i < 1000; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address = loopback(port);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+      ::close(fd);
+      std::this_thread::sleep_for(5ms);
+    }
+    throw std::runtime_error("socat does not listen on port " + std::to_string(port));
+  }
+  static std::string joined(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    return line;
+  }
+
+  int port_;
+  ChildProcess socat_;
+  int fd_;
+  CallerSide caller_;
+};
+
+// Behind socat with a telnet client, the caller closing the connection at
+// any wait, or right after the last Enter, ends the door within a second:
+// socat's own half second, then its SIGTERM or the closed terminal.
+TEST(DoorRun, BehindSocatAClosedConnectionEndsTheDoorWithinASecond) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string_view, std::string>> steps;
+  };
+  const Case cases[] = {
+      {"at the title", {{kTitlePause, ""}}},
+      {"at a page", {{kTitlePause, "\r\n"}, {kPagePrompt, ""}}},
+      {"after the last Enter",
+       {{kTitlePause, "\r\n"}, {kPagePrompt, "=\r\n"}, {"Ende der News ", "\r\n"}}},
+  };
+  for (const Case& c : cases) {
+    for (const char* pty_options : {"", ",setsid,ctty"}) {
+      DoorBoard board;
+      board.write_door_sys("Erika Mustermann");
+      board.write_long_bulletin(60);
+      SocatCaller line(door_command(board, "DOOR.SYS", {"Lang"}), pty_options);
+      for (const auto& [text, keys] : c.steps) {
+        ASSERT_TRUE(line.caller().wait_for(text, 10s)) << c.what << line.caller().screen();
+        line.caller().send(keys);
+      }
+      const auto closed = std::chrono::steady_clock::now();
+      line.hang_up();
+      while (board.log().find("door run:") == std::string::npos &&
+             std::chrono::steady_clock::now() - closed < 10s) {
+        std::this_thread::sleep_for(5ms);
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - closed, 1s) << c.what << pty_options;
+      EXPECT_NE(board.log().find("door run:"), std::string::npos) << c.what << pty_options;
+      EXPECT_NE(line.socat_exit(), std::nullopt) << c.what << pty_options;
     }
   }
 }

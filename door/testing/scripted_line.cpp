@@ -24,6 +24,16 @@ LineEvent ScriptedLine::wait_writable(std::chrono::milliseconds) {
   return hangup_signal() != 0 ? LineEvent::HungUp : LineEvent::Ready;
 }
 
+LineEvent ScriptedLine::wait_drained(std::chrono::milliseconds timeout) {
+  const Moment until = std::min(elapsed_ + timeout, std::max(elapsed_, drained_at_));
+  if (signal_ != 0 && signal_moment_ <= until) {
+    elapsed_ = std::max(elapsed_, signal_moment_);
+    return LineEvent::HungUp;
+  }
+  elapsed_ = until;
+  return elapsed_ >= drained_at_ ? LineEvent::Ready : LineEvent::TimedOut;
+}
+
 LineTransfer ScriptedLine::read(char* buffer, std::size_t size) {
   if (events_.empty() || events_.front().at > elapsed_) return {-1, EAGAIN};
   Event& event = events_.front();

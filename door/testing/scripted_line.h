@@ -29,10 +29,13 @@ class ScriptedLine final : public LineIo, public LineClock {
   }
   // Every write from now on fails with error, e.g. EPIPE.
   void fail_writes(int error) { write_error_ = error; }
+  // The output stays queued on the line until this moment.
+  void queue_output_until(Moment at) { drained_at_ = at; }
 
   time_point now() override { return time_point(elapsed_); }
   LineEvent wait_readable(std::chrono::milliseconds timeout) override;
   LineEvent wait_writable(std::chrono::milliseconds timeout) override;
+  LineEvent wait_drained(std::chrono::milliseconds timeout) override;
   LineTransfer read(char* buffer, std::size_t size) override;
   LineTransfer write(std::string_view bytes) override;
   int hangup_signal() const override { return elapsed_ >= signal_moment_ ? signal_ : 0; }
@@ -54,6 +57,7 @@ class ScriptedLine final : public LineIo, public LineClock {
   Moment signal_moment_ = Moment::max();
   int signal_ = 0;
   int write_error_ = 0;
+  Moment drained_at_{0};
   std::string sent_;
 };
 
