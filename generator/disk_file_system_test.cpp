@@ -502,33 +502,41 @@ TEST_F(InScratchDirectory, ASigkillAtAnyMomentLeavesNothingAndEachBulletinOldOrC
           50 * (std::chrono::milliseconds(200) / (sample_time + std::chrono::nanoseconds(1)))),
       50, 1000);
   const std::string news = many_topics(copies);
-  const auto run_time = timed_run(news, complete);
+  // Kills fall at random moments up to a little past the run's end; a run
+  // that ended before its kill (a machine that got faster than the first
+  // run showed) shortens the span, so that twenty kills land in a run.
+  auto span = timed_run(news, complete) * 1.2;
   put("news.txt", news);
   put("KX-News.CFG", configuration);
   std::mt19937 random(std::random_device{}());
-  int old_ones = 0, new_ones = 0;
-  for (int kill = 0; kill < 20; ++kill) {
+  int killed = 0, old_ones = 0;
+  for (int attempt = 0; attempt < 60 && killed < 20; ++attempt) {
     put("News.Asc", "old asc");
     put("News.Ans", "old ans");
     kx::testing::ChildOptions options;
     options.output_file = "/dev/null";
     kx::testing::ChildProcess run({KX_NEWS_BINARY}, options);
     const auto moment = std::chrono::duration_cast<std::chrono::microseconds>(
-        run_time * std::uniform_real_distribution<>(0, 1.2)(random));
+        span * std::uniform_real_distribution<>(0, 1)(random));
     std::this_thread::sleep_for(moment);
     run.signal(SIGKILL);
-    run.wait_exit(std::chrono::seconds(20));
+    if (run.wait_exit(std::chrono::seconds(20))) {
+      span = moment;
+    } else {
+      ++killed;
+    }
     const std::string asc = get("News.Asc"), ans = get("News.Ans");
     EXPECT_TRUE(asc == "old asc" || asc == complete.asc) << moment.count() << " us";
     EXPECT_TRUE(ans == "old ans" || (ans == complete.ans && asc == complete.asc))
         << moment.count() << " us";
-    (ans == "old ans" ? old_ones : new_ones)++;
+    if (ans == "old ans") ++old_ones;
     for (const std::string& hidden : hidden_versions()) {
       const std::string bytes = get(hidden);
       EXPECT_TRUE(bytes == complete.asc || bytes == complete.ans) << hidden;
     }
     EXPECT_EQ(others_than({"news.txt", "KX-News.CFG", "News.Asc", "News.Ans"}), hidden_versions());
   }
+  EXPECT_EQ(killed, 20);
   EXPECT_GT(old_ones, 0);
   EXPECT_EQ(run_program("/dev/null").code, 0);
   EXPECT_EQ(get("News.Ans"), complete.ans);
