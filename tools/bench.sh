@@ -92,7 +92,7 @@ for size in 5 50 500 50u; do
   for colour in ON OFF; do
     printf 'COLOR=%s\r\nZEICHENSATZ=%s\r\n' "$colour" "$charset" >KX-News.CFG
     rm -f News.Asc News.Ans
-    "$bin/kx-news" >/dev/null  # the bulletins' sizes, and a warm start
+    "$bin/kx-news" >/dev/null 2>&1  # the bulletins' sizes, and a warm start
     asc_bytes=$(stat -c %s News.Asc) ans_bytes=$(stat -c %s News.Ans)
     mv News.Asc kept.asc
     mv News.Ans kept.ans
@@ -129,7 +129,7 @@ for colour in ON OFF; do
   printf 'COLOR=%s\r\n' "$colour" >plain.cfg
   printf 'COLOR=%s\r\nATOMFILENAME=news.xml\r\nHTMLFILENAME=news.html\r\n' "$colour" >web.cfg
   cp web.cfg KX-News.CFG
-  "$bin/kx-news" >/dev/null
+  "$bin/kx-news" >/dev/null 2>&1
   html_bytes=$(stat -c %s news.html) xml_bytes=$(stat -c %s news.xml)
   : >without.txt
   : >with.txt
@@ -165,7 +165,7 @@ fi
 # the first time sees it.
 ln -sf news50.txt news.txt
 printf 'COLOR=ON\r\n' >KX-News.CFG
-"$bin/kx-news" >/dev/null
+"$bin/kx-news" >/dev/null 2>&1
 host() {
   measure env LC_ALL="$1" "$bin/pex-host" --calls 0 --log "$work/pex-host.log" \
     "$bin/kx-nd.so" News
