@@ -1,11 +1,7 @@
 #include "generator/bulletin_layout.h"
 
-#include <algorithm>
-#include <array>
-
 #include "common/bulletin_frame.h"
 #include "common/cp437_box.h"
-#include "generator/program_title.h"
 
 namespace kx::news {
 namespace {
@@ -44,42 +40,22 @@ Checked write_pieces(const std::vector<LayoutPiece>& pieces, std::string_view pa
   return std::nullopt;
 }
 
-// 37 characters of text with 18 blanks on either side, as wide as the box.
-constexpr std::size_t kCreditMargin = 18;
-constexpr std::string_view kCreditTail = " - News-Generator";
-constexpr auto kCreditBytes = [] {
-  std::array<char, kCreditMargin + kProgramTitle.size() + kCreditTail.size() + kCreditMargin>
-      bytes{};
-  std::fill(bytes.begin(), bytes.end(), ' ');
-  std::copy(kProgramTitle.begin(), kProgramTitle.end(), bytes.begin() + kCreditMargin);
-  std::copy(kCreditTail.begin(), kCreditTail.end(),
-            bytes.begin() + kCreditMargin + kProgramTitle.size());
-  return bytes;
-}();
-static_assert(kCreditBytes.size() == bulletin_frame::kFooterRule);
-
 }  // namespace
-
-const std::string_view kCreditText{kCreditBytes.data(), kCreditBytes.size()};
 
 std::vector<LayoutPiece> bulletin_preamble(BulletinMode mode) {
   if (mode == BulletinMode::Ascii) return {{"\x02\x0C", true}};
   return {{"\x1B[40m\x1B[2J", false}};
 }
 
-std::vector<LayoutPiece> bulletin_footer(BulletinMode mode) {
-  std::string credit(kCreditText);
+std::vector<LayoutPiece> bulletin_footer(BulletinMode mode, const BulletinTexts& texts) {
+  const std::string& credit = texts.credit;
   if (mode == BulletinMode::Ascii) {
     return {
         {std::string(kFooterIndent), true},
         {std::string(kFooterIndent) + kTopLeft + rule() + kTopRight, true},
         {std::string(kFooterIndent) + kVertical + credit + kVertical, true},
         {std::string(kFooterIndent) + kBottomLeft + rule() + kBottomRight, true},
-        {std::string(14, ' ') +
-             "[ENTER] dr\x81"
-             "cken zum weitermachen" +
-             kWaitForEnter,
-         true},
+        {std::string(14, ' ') + texts.ascii_prompt + kWaitForEnter, true},
     };
   }
   return {
@@ -88,7 +64,7 @@ std::vector<LayoutPiece> bulletin_footer(BulletinMode mode) {
       {std::string(kFooterIndent) + kVertical + "\x1B[0;36m" + credit + "\x1B[1;34m" + kVertical,
        true},
       {std::string(kFooterIndent) + kBottomLeft + rule() + kBottomRight, true},
-      {std::string(14, ' ') + "Press [ENTER] to continue" + kWaitForEnter, true},
+      {std::string(14, ' ') + texts.ansi_prompt + kWaitForEnter, true},
   };
 }
 
@@ -96,8 +72,9 @@ Checked write_bulletin_preamble(BulletinMode mode, BulletinFile& bulletin, const
   return write_pieces(bulletin_preamble(mode), "preamble", mode, bulletin, status);
 }
 
-Checked write_bulletin_footer(BulletinMode mode, BulletinFile& bulletin, const IoStatus& status) {
-  return write_pieces(bulletin_footer(mode), "footer", mode, bulletin, status);
+Checked write_bulletin_footer(BulletinMode mode, const BulletinTexts& texts, BulletinFile& bulletin,
+                              const IoStatus& status) {
+  return write_pieces(bulletin_footer(mode, texts), "footer", mode, bulletin, status);
 }
 
 }  // namespace kx::news

@@ -8,15 +8,13 @@
 
 #include "generator/bulletin_file.h"
 #include "generator/bulletin_mode.h"
+#include "generator/bulletin_texts.h"
 #include "generator/io_status.h"
 
 namespace kx::news {
 
 // Both closing prompts end in this byte: the host waits there for Enter.
 inline constexpr char kWaitForEnter = 0x01;
-
-// The credit line inside the footer box, 73 columns.
-extern const std::string_view kCreditText;
 
 // One piece of a fixed part: its text, then a line end or not.
 struct LayoutPiece {
@@ -25,10 +23,12 @@ struct LayoutPiece {
 };
 
 std::vector<LayoutPiece> bulletin_preamble(BulletinMode mode);
-std::vector<LayoutPiece> bulletin_footer(BulletinMode mode);
+// The footer's texts are those of texts' language.
+std::vector<LayoutPiece> bulletin_footer(BulletinMode mode, const BulletinTexts& texts);
 
 // Each text and each line end is a guarded operation.
 Checked write_bulletin_preamble(BulletinMode mode, BulletinFile& bulletin, const IoStatus& status);
-Checked write_bulletin_footer(BulletinMode mode, BulletinFile& bulletin, const IoStatus& status);
+Checked write_bulletin_footer(BulletinMode mode, const BulletinTexts& texts, BulletinFile& bulletin,
+                              const IoStatus& status);
 
 }  // namespace kx::news

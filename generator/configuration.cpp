@@ -1,6 +1,8 @@
 #include "generator/configuration.h"
 
 #include "generator/configuration_check.h"
+#include "language/language.h"
+#include "language/sysop_texts.h"
 
 namespace kx::news {
 namespace {
@@ -42,13 +44,18 @@ std::optional<SourceCharset> charset_named(std::string_view value) {
   return std::nullopt;
 }
 
-void apply_configuration_line(Line line, Configuration& configuration) {
+void apply_configuration_line(Line line, Configuration& configuration, std::uint64_t number) {
   const Line as_written = line;
   upcase_config_text(line);
   const ConfigurationKey* key = key_of(line);
   if (key == nullptr) return;
   if (key->effect == SettingEffect::Web) {
     configuration.web.*key->web = trimmed(value_of(as_written, *key));
+    return;
+  }
+  if (key->effect == SettingEffect::Language) {
+    configuration.language = trimmed(value_of(as_written, *key));
+    configuration.language_line = number;
     return;
   }
   ColourCode value{value_of(line, *key)};
@@ -69,6 +76,7 @@ void apply_configuration_line(Line line, Configuration& configuration) {
     }
     case SettingEffect::None:
     case SettingEffect::Web:
+    case SettingEffect::Language:
       break;
   }
 }
@@ -80,9 +88,9 @@ Checked load_configuration(FileSystem& files, IoStatus& status, Console& console
   configuration = Configuration{};
   Opened<InputFile> opened = files.open_for_reading(kConfigurationFileName);
   if (opened.error) {
-    console.write_line("Keine Konfigurationdatei gefunden.");
+    console.write_line(language::sysop_text("Keine Konfigurationdatei gefunden."));
     if (auto failure = guard(status, kConsole)) return failure;
-    console.write_line("Es wird eine Standartconfiguration benutzt");
+    console.write_line(language::sysop_text("Es wird eine Standartconfiguration benutzt"));
     return guard(status, kConsole);
   }
   SourceFile source(std::move(opened.file), status);
@@ -93,17 +101,40 @@ Checked load_configuration(FileSystem& files, IoStatus& status, Console& console
     if (end) break;
     source.read_line(line);
     if (auto failure = guard(status, kReading)) return failure;
-    apply_configuration_line(line, configuration);
+    apply_configuration_line(line, configuration, number);
     if (findings != nullptr) check_configuration_line(number, line, *findings);
   }
   source.close();
   if (auto failure = guard(status, "closing the configuration file")) return failure;
   // The value itself is not shown: it may hold any byte.
   if (configuration.unknown_charset) {
-    console.write_line("Unbekannter ZEICHENSATZ, news.txt wird als CP437 gelesen");
+    console.write_line(
+        language::sysop_text("Unbekannter ZEICHENSATZ, news.txt wird als CP437 gelesen"));
     return guard(status, kConsole);
   }
   return std::nullopt;
+}
+
+void choose_bulletin_language(Configuration& configuration, const std::vector<std::string>& folders,
+                              Findings* findings) {
+  language::LanguageChoice choice;
+  if (!configuration.language.empty()) {
+    if (const auto code = language::language_code(configuration.language)) {
+      choice = language::load_language(*code, folders);
+    } else {
+      choice.problem = "no language";
+    }
+  }
+  if (!choice.problem.empty() && findings != nullptr) {
+    Finding finding;
+    finding.file = CheckedFile::Configuration;
+    finding.line = configuration.language_line;
+    finding.kind = FindingKind::UnknownLanguage;
+    finding.key = "SPRACHE";
+    finding.text = configuration.language;
+    findings->add(std::move(finding));
+  }
+  configuration.texts = BulletinTexts(choice.language);
 }
 
 }  // namespace kx::news

@@ -1,14 +1,16 @@
 // The optional configuration file "KX-News.CFG": lines that begin with one of
-// its keys set the colour slots, the character-class switch and the character
-// set of the news source.
+// its keys set the colour slots, the character-class switch, the character
+// set of the news source, the web files and the bulletins' language.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generator/bounded_text.h"
+#include "generator/bulletin_texts.h"
 #include "generator/colour_settings.h"
 #include "generator/console.h"
 #include "generator/file_system.h"
@@ -41,6 +43,12 @@ struct Configuration {
   // The last ZEICHENSATZ line named a set that the generator does not read;
   // the source is read as code page 437 then.
   bool unknown_charset = false;
+  // The bulletins' language as the last SPRACHE line names it ("EN"), blanks
+  // at either end taken off, and that line's number; empty: German.
+  std::string language;
+  std::uint64_t language_line = 0;
+  // The fixed texts in that language, once choose_bulletin_language chose.
+  BulletinTexts texts;
 };
 
 // Upper-cases a - z and the three umlauts in place; every other byte stays.
@@ -62,7 +70,7 @@ std::string_view upcase_config_text(BoundedText<N>& text) {
 }
 
 // What a key's value sets.
-enum class SettingEffect { None, Colour, Switch, Charset, Web };
+enum class SettingEffect { None, Colour, Switch, Charset, Web, Language };
 
 struct ConfigurationKey {
   std::string_view name;
@@ -90,6 +98,7 @@ inline constexpr ConfigurationKey kConfigurationKeys[] = {
     {"HTMLFILENAME", SettingEffect::Web, {}, &WebSettings::html_file},
     {"FEEDURL", SettingEffect::Web, {}, &WebSettings::feed_url},
     {"BOARDNAME", SettingEffect::Web, {}, &WebSettings::board_name},
+    {"SPRACHE", SettingEffect::Language, {}},
 };
 
 // The value that switches class colouring on; any other switches it off.
@@ -130,13 +139,20 @@ std::optional<std::string_view> colour_word_sequence(std::string_view value);
 // The character set an upper-cased value names.
 std::optional<SourceCharset> charset_named(std::string_view value);
 
-// Applies one line of the file; lines that begin with no key change nothing.
-void apply_configuration_line(Line line, Configuration& configuration);
+// Applies line number of the file; lines that begin with no key change
+// nothing.
+void apply_configuration_line(Line line, Configuration& configuration, std::uint64_t number = 0);
 
 // Sets the defaults, then reads the file if it can be opened; otherwise tells
 // the console so. A failed read or close ends the run. With findings, each
 // line is checked as well.
 Checked load_configuration(FileSystem& files, IoStatus& status, Console& console,
                            Configuration& configuration, Findings* findings = nullptr);
+
+// Gives the configuration the texts of the language it names, from the
+// catalogues in folders. A language without texts is German; with findings,
+// its SPRACHE line is told.
+void choose_bulletin_language(Configuration& configuration, const std::vector<std::string>& folders,
+                              Findings* findings = nullptr);
 
 }  // namespace kx::news

@@ -170,6 +170,7 @@ void check_configuration_line(std::uint64_t number, std::string_view line, Findi
       return;
     case SettingEffect::None:
     case SettingEffect::Web:
+    case SettingEffect::Language:
       return;
   }
 }

@@ -6,16 +6,22 @@
 #include <cstring>
 #include <string_view>
 
+#include "language/sysop_texts.h"
+
 namespace kx::news {
 
 namespace {
 
-constexpr std::string_view kAsciiProgress = "Schreibe ASCIIFile Zeile : ";
-constexpr std::string_view kAnsiProgress = "Schreibe  ANSIFile Zeile : ";
-static_assert(kAsciiProgress.size() == kAnsiProgress.size());
 constexpr std::size_t kCountField = 8;
 
 }  // namespace
+
+ConsoleProgress::ConsoleProgress(Console& console)
+    : console_(console),
+      // TRANSLATORS: rows 6 and 7 of kx-news's console, each followed by a
+      // blank and the count of lines written; best as wide as each other.
+      ascii_label_(language::sysop_text("Schreibe ASCIIFile Zeile :") + " "),
+      ansi_label_(language::sysop_text("Schreibe  ANSIFile Zeile :") + " ") {}
 
 void ConsoleProgress::show_progress_now(BulletinMode mode, std::uint32_t count) {
   const bool covers = held_ && mode == mode_ && (count >= count_ || count_ < kWideCount);
@@ -39,10 +45,10 @@ void ConsoleProgress::show_progress_now(BulletinMode mode, std::uint32_t count) 
 
 void ConsoleProgress::draw(Console& console) {
   held_ = false;
-  std::array<char, 48> text;
-  const std::string_view label = mode_ == BulletinMode::Ascii ? kAsciiProgress : kAnsiProgress;
-  std::memcpy(text.data(), label.data(), label.size());
-  char* digits = text.data() + label.size();
+  std::string text = mode_ == BulletinMode::Ascii ? ascii_label_ : ansi_label_;
+  const std::size_t label = text.size();
+  text.resize(label + 16);
+  char* digits = text.data() + label;
   char* end = std::to_chars(digits, text.data() + text.size(), count_).ptr;
   // Right-aligned in 8 columns; wider counts are written in full.
   if (std::size_t n = static_cast<std::size_t>(end - digits); n < kCountField) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "generator/bulletin_mode.h"
 #include "generator/console.h"
@@ -27,7 +28,8 @@ class Progress {
 // end) or before a line feed would scroll the screen.
 class ConsoleProgress final : public Progress, private HeldOutput {
  public:
-  explicit ConsoleProgress(Console& console) : console_(console) {}
+  // The rows' labels are in the sysop's language.
+  explicit ConsoleProgress(Console& console);
   ~ConsoleProgress() { console_.show_held(); }
   ConsoleProgress(const ConsoleProgress&) = delete;
   ConsoleProgress& operator=(const ConsoleProgress&) = delete;
@@ -82,6 +84,9 @@ class ConsoleProgress final : public Progress, private HeldOutput {
   void draw(Console& console) override;
 
   Console& console_;
+  // Each row's label, and the blank in front of the count.
+  std::string ascii_label_;
+  std::string ansi_label_;
   bool held_ = false;
   BulletinMode mode_ = BulletinMode::Ascii;
   std::uint32_t count_ = 0;

@@ -1,5 +1,6 @@
 #include "generator/date_normaliser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -13,13 +14,15 @@ namespace {
 // wins over an earlier "." or space.
 constexpr std::array<char, 3> kSeparators = {'/', '.', ' '};
 
-constexpr std::string_view kFallbackDate = "29 Feb 60";
+// The date of a line that the rules cannot read: the 29th of February 60,
+// its month named as the others are.
+constexpr std::string_view kFallbackDay = "29 ";
+constexpr int kFallbackMonth = 2;
+constexpr std::string_view kFallbackYear = " 60";
 
-// Code page 437: "M\x84r" is "Mär". Each name is padded, so that it may be
-// appended as a piece.
-constexpr std::size_t kMonthNameSize = 3;
-constexpr char kMonthNames[12][Line::kPaddedPiece] = {"Jan", "Feb", "M\x84r", "Apr", "Mai", "Jun",
-                                                      "Jul", "Aug", "Sep",    "Okt", "Nov", "Dez"};
+// Code page 437: "M\x84r" is "Mär".
+constexpr std::array<std::string_view, 12> kGermanMonths = {
+    "Jan", "Feb", "M\x84r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
 
 std::size_t find_separator(std::string_view text, std::size_t from) {
   static_assert(kSeparators[0] == '/' && kSeparators[1] == '.' && kSeparators[2] == ' ');
@@ -73,14 +76,16 @@ std::optional<std::uint8_t> month_number(std::string_view text) {
 // kPadded: date_line has padding behind it, so that its pieces are
 // appended in pieces of a fixed size.
 template <bool kPadded>
-Line normalise(std::string_view date_line) {
+Line normalise(std::string_view date_line, const MonthNames& months) {
   const std::string_view text = date_line.substr(0, Line::capacity);
   // One line returned on every path, so that it is built where the caller
   // keeps it: copying a whole line costs more than the rest.
   Line result;
   const std::size_t first = find_separator(text, 0);
   if (first == std::string_view::npos) {
-    result.assign(kFallbackDate);
+    result.assign(kFallbackDay);
+    result.append(months.name(kFallbackMonth));
+    result.append(kFallbackYear);
     return result;
   }
   auto append = [&result](std::string_view piece, bool padded) {
@@ -103,8 +108,8 @@ Line normalise(std::string_view date_line) {
   while (!month.empty() && month.front() == ' ') month.remove_prefix(1);
   bool padded = kPadded;
   if (std::optional<std::uint8_t> number = month_number(month);
-      number && *number >= 1 && *number <= std::size(kMonthNames)) {
-    month = {kMonthNames[*number - 1], kMonthNameSize};
+      number && *number >= 1 && *number <= 12) {
+    month = {months.padded(*number), months.name(*number).size()};
     padded = true;
   }
   append(month, padded);
@@ -116,22 +121,43 @@ Line normalise(std::string_view date_line) {
 
 }  // namespace
 
-Line normalise_date(std::string_view date_line) { return normalise<false>(date_line); }
+MonthNames::MonthNames() : MonthNames(kGermanMonths) {}
 
-std::optional<int> month_of_name(std::string_view name) {
-  for (std::size_t i = 0; i < std::size(kMonthNames); ++i) {
-    if (name == std::string_view(kMonthNames[i], kMonthNameSize)) return static_cast<int>(i) + 1;
+MonthNames::MonthNames(const std::array<std::string_view, 12>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view name = names[i].substr(0, kLongest);
+    std::copy(name.begin(), name.end(), names_[i].begin());
+    sizes_[i] = static_cast<std::uint8_t>(name.size());
+  }
+}
+
+std::optional<int> MonthNames::month_of(std::string_view name) const {
+  for (int month = 1; month <= 12; ++month) {
+    if (name == this->name(month)) return month;
   }
   return std::nullopt;
+}
+
+const MonthNames& german_month_names() {
+  static const MonthNames german;
+  return german;
+}
+
+Line normalise_date(std::string_view date_line, const MonthNames& months) {
+  return normalise<false>(date_line, months);
+}
+
+std::optional<int> month_of_name(std::string_view name) {
+  return german_month_names().month_of(name);
 }
 
 bool reads_as_date(std::string_view date_line) {
   return find_separator(date_line.substr(0, Line::capacity), 0) != std::string_view::npos;
 }
 
-Line normalise_date(PaddedLine date_line) {
+Line normalise_date(PaddedLine date_line, const MonthNames& months) {
   static_assert(kLinePadding >= Line::kPaddedPiece);
-  return normalise<true>(date_line.text);
+  return normalise<true>(date_line.text, months);
 }
 
 }  // namespace kx::news

@@ -84,5 +84,43 @@ TEST(NormaliseDateLimits, ReadsOnlyTheFirst255CharactersOfTheLine) {
   EXPECT_EQ(normalise_date(std::string(255, 'x') + ".").view(), "29 Feb 60");
 }
 
+// The bulletins' language names the months; its names may be longer than
+// three letters, and are cut at twelve.
+TEST(NormaliseDateLanguage, TheMonthsAreNamedInTheBulletinsLanguage) {
+  const MonthNames english(
+      {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"});
+  const MonthNames long_names({"janvier", "f\x82vrier", "mars", "avril", "mai", "juin", "juillet",
+                               "ao\x96t", "septembre", "octobre", "novembre",
+                               "d\x82"
+                               "cembre-et-encore-plus"});
+  struct Case {
+    const MonthNames& months;
+    const char* line;
+    const char* text;
+  };
+  const Case cases[] = {
+      {english, "12.05.94", "12 May 94"},
+      {english, "1/3/1994", "1 Mar 1994"},
+      {english, "24 12 94", "24 Dec 94"},
+      {english, "Heute", "29 Feb 60"},
+      {english, "12.Mai.94", "12 Mai 94"},
+      {long_names, "1.9.94", "1 septembre 94"},
+      {long_names, "Heute", "29 f\x82vrier 60"},
+      {long_names, "31.12.94",
+       "31 d\x82"
+       "cembre-et- 94"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(normalise_date(c.line, c.months).view(), c.text) << c.line;
+    std::string padded(c.line);
+    const std::size_t size = padded.size();
+    padded.append(kLinePadding, '\0');
+    EXPECT_EQ(normalise_date(PaddedLine{{padded.data(), size}}, c.months).view(), c.text) << c.line;
+  }
+  EXPECT_EQ(english.month_of("Dec"), 12);
+  EXPECT_EQ(english.month_of("Dez"), std::nullopt);
+  EXPECT_EQ(german_month_names().name(3), "M\x84r");
+}
+
 }  // namespace
 }  // namespace kx::news

@@ -17,12 +17,13 @@ enum class CheckedFile { Configuration, NewsSource };
 
 enum class FindingKind {
   // "KX-News.CFG"
-  UnknownKey,      // text: the word that begins the line; meant: the nearest key
-  IndentedKey,     // key: a key that stands behind blanks
-  NoColourWord,    // key; text: the value; meant: the nearest colour word
-  LongValue,       // key; text: the value, longer than a colour slot holds
-  SwitchValue,     // key; text: a value that switches class colouring off
-  UnknownCharset,  // key; text: the value; meant: the nearest name
+  UnknownKey,       // text: the word that begins the line; meant: the nearest key
+  IndentedKey,      // key: a key that stands behind blanks
+  NoColourWord,     // key; text: the value; meant: the nearest colour word
+  LongValue,        // key; text: the value, longer than a colour slot holds
+  SwitchValue,      // key; text: a value that switches class colouring off
+  UnknownCharset,   // key; text: the value; meant: the nearest name
+  UnknownLanguage,  // key; text: a value that names no language with texts
   // "news.txt"
   Utf8ReadAsCp437,  // alike: lines with UTF-8 behind this one
   NotUtf8,          // byte: the first that is no UTF-8; looks_like; alike

@@ -20,6 +20,9 @@
 #include "generator/topic_pass.h"
 #include "generator/web_files.h"
 #include "generator/web_texts.h"
+#include "language/catalogue_folders.h"
+#include "language/language.h"
+#include "language/sysop_texts.h"
 
 namespace kx::news {
 namespace {
@@ -52,6 +55,7 @@ class Run {
     console_.write_line(kProgramTitle);
     if (auto failure = load_configuration(files_, status_, console_, configuration_, findings_))
       return failure;
+    choose_bulletin_language(configuration_, language::program_catalogue_folders(), findings_);
 
     Opened<InputFile> opened = files_.open_for_reading(kNewsSourceName);
     if (opened.error) return stop_without_news_source();
@@ -97,22 +101,26 @@ class Run {
     if (apart) apart->join();
     ansi->close();
     if (auto failure = guard(status_, "closing the ANSI bulletin")) return failure;
-    if (auto failure = say("Ansi Datei erstellt und gechlossen")) return failure;
+    if (auto failure = say(language::sysop_text("Ansi Datei erstellt und gechlossen")))
+      return failure;
     ascii->close();
     if (auto failure = guard(status_, "closing the ASCII bulletin")) return failure;
-    if (auto failure = say("Ascii Datei erstellt und gechlossen")) return failure;
+    if (auto failure = say(language::sysop_text("Ascii Datei erstellt und gechlossen")))
+      return failure;
     if (configuration_.web.wanted()) {
       if (auto failure = write_web(source)) return failure;
     }
     source.close();
     if (auto failure = guard(status_, "closing the news source")) return failure;
-    if (auto failure = say("Text Datei gechlossen")) return failure;
-    return say("Programmende");
+    if (auto failure = say(language::sysop_text("Text Datei gechlossen"))) return failure;
+    return say(language::sysop_text("Programmende"));
   }
 
   Checked stop_without_news_source() {
     exit_code_ = kExitNoNewsSource;
-    if (auto failure = say("News.txt nicht gefunden. Programm wird angehalten.")) return failure;
+    if (auto failure =
+            say(language::sysop_text("News.txt nicht gefunden. Programm wird angehalten.")))
+      return failure;
     return say("Errorlevel 31");
   }
 
@@ -165,17 +173,21 @@ class Run {
   Checked write_web(SourceFile& source) {
     const WebOutcome outcome = write_web_files(files_, source.input(), configuration_, clock_());
     if (outcome.page_written) {
-      if (auto failure = say(web_texts::kPageWritten)) return failure;
+      if (auto failure = say(language::sysop_text(web_texts::kPageWritten))) return failure;
     }
     if (outcome.feed_written) {
-      if (auto failure = say(web_texts::kFeedWritten)) return failure;
+      if (auto failure = say(language::sysop_text(web_texts::kFeedWritten))) return failure;
     }
     if (!outcome.failure) return std::nullopt;
     // The bulletins are in place: the run goes on to its end, with its own
     // exit code.
     exit_code_ = kExitWebFilesFailed;
-    if (auto failure = say(std::string(web_texts::kNotWritten) + std::string(web_texts::kError) +
-                           three_digits(outcome.failure->code) + " " + outcome.failure->location))
+    // TRANSLATORS: %s is the error number (three digits), then the step
+    // that failed ("beim Schreiben der HTML Datei").
+    if (auto failure = say(
+            language::filled(language::sysop_text("Web-Dateien nicht geschrieben: Fehler %s %s"),
+                             {three_digits(outcome.failure->code),
+                              language::sysop_text(outcome.failure->location)})))
       return failure;
     return say("Errorlevel " + std::to_string(kExitWebFilesFailed));
   }
@@ -188,8 +200,10 @@ class Run {
 
   Checked stop_on_shared_file(const SharedFile& shared) {
     exit_code_ = kExitSourceIsBulletin;
-    if (auto failure = say(std::string(shared.source) + " und " + std::string(shared.bulletin) +
-                           " sind dieselbe Datei. Programm wird angehalten."))
+    // TRANSLATORS: both %s are file names (news.txt, News.Asc).
+    if (auto failure = say(language::filled(
+            language::sysop_text("%s und %s sind dieselbe Datei. Programm wird angehalten."),
+            {shared.source, shared.bulletin})))
       return failure;
     return say("Errorlevel " + std::to_string(kExitSourceIsBulletin));
   }
@@ -206,8 +220,10 @@ class Run {
       return failure;
     bulletin = std::make_unique<BulletinFile>(std::move(created.file), status_, kBulletinBuffer);
     if (auto failure = write_bulletin_preamble(mode, *bulletin, status_)) return failure;
-    write_topic_pass(mode, source, *bulletin, configuration_.colours, progress);
-    if (auto failure = write_bulletin_footer(mode, *bulletin, status_)) return failure;
+    write_topic_pass(mode, source, *bulletin, configuration_.colours, progress,
+                     configuration_.texts.months);
+    if (auto failure = write_bulletin_footer(mode, configuration_.texts, *bulletin, status_))
+      return failure;
     bulletin->commit();
     return guard(status_, ascii ? "saving the ASCII bulletin" : "saving the ANSI bulletin");
   }

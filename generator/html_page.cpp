@@ -26,7 +26,7 @@ const std::string_view kScreenStyle =
 
 void write_page_head(const PageHead& head, const WebText& text, TextSink& out) {
   out.write("<!DOCTYPE html>\n<html lang=\"");
-  out.write(web_texts::kLanguage);
+  out.write(head.language);
   out.write(
       "\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"

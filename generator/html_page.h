@@ -21,6 +21,7 @@ extern const std::string_view kScreenStyle;
 struct PageHead {
   std::string_view title;      // code page 437
   std::string_view feed_href;  // code page 437; none when empty
+  std::string_view language;   // as HTML names it: "de", "en"
 };
 
 // Everything in front of the screen's text.

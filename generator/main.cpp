@@ -18,6 +18,8 @@
 #include "generator/finding_report.h"
 #include "generator/findings.h"
 #include "generator/generator_run.h"
+#include "language/language.h"
+#include "language/sysop_texts.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ int check() {
 int main(int argc, char** argv) {
   using namespace kx::news;
   kx::reserve_standard_descriptors();
+  kx::language::take_sysop_language_from_locale();
   // A console pipe that closes is a failed write, not the end of the run.
   std::signal(SIGPIPE, SIG_IGN);
   switch (parse_command_line({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)})) {
@@ -93,9 +96,16 @@ int main(int argc, char** argv) {
   // A console that could not be written is never reported as success, nor
   // taken for a failed bulletin.
   const int system_error = print_error == kDiskFull ? ENOSPC : print_error;
-  const std::string outcome = code == 0 ? "both bulletins are complete"
-                                        : "the run ended with \"" + last_line(console) + "\"";
-  std::fprintf(stderr, "kx-news: the console could not be written (%s); %s\n",
-               std::strerror(system_error), outcome.c_str());
+  using kx::language::sysop_text;
+  const std::string outcome =
+      code == 0
+          ? sysop_text("both bulletins are complete")
+          : kx::language::filled(sysop_text("the run ended with \"%s\""), {last_line(console)});
+  // TRANSLATORS: the first %s is the system's reason, the second what
+  // became of the run.
+  (void)kx::write_all(
+      STDERR_FILENO,
+      kx::language::filled(sysop_text("kx-news: the console could not be written (%s); %s\n"),
+                           {std::strerror(system_error), outcome}));
   return code == 0 ? kExitConsoleFailed : code;
 }

@@ -61,7 +61,7 @@ constexpr std::size_t mode_index(BulletinMode mode) { return mode == BulletinMod
 }  // namespace
 
 TopicCheck::TopicCheck(const Configuration& configuration, Findings& findings)
-    : colours_(configuration.colours), findings_(findings) {
+    : colours_(configuration.colours), months_(configuration.texts.months), findings_(findings) {
   // Without a decoder the run stops before any pass.
   if (configuration.source_charset == SourceCharset::Utf8) {
     if (Opened<Utf8ToCp437> decoder = Utf8ToCp437::open(); decoder.error == 0)
@@ -149,7 +149,7 @@ void TopicCheck::date_line(const SplitLine& line, std::string_view text) {
     tell(FindingKind::SeparatorAsDate, line.number);
   else if (!reads_as_date(text))
     tell(FindingKind::UnreadableDate, line.number);
-  date_ = normalise_date(text);
+  date_ = normalise_date(text, months_);
   date_plain_ = !line.control;
   date_number_ = line.number;
   next_ = Next::Title;

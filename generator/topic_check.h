@@ -68,6 +68,7 @@ class TopicCheck {
   std::size_t plain_header_columns(BulletinMode mode, std::size_t title, std::size_t date);
 
   const ColourSettings& colours_;
+  const MonthNames& months_;
   Findings& findings_;
   // For a source in UTF-8: the lines beyond ASCII are decoded as the passes
   // read them, into decoded_.

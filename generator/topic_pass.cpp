@@ -34,7 +34,8 @@ struct Unseen {
 // each topic's start.
 template <class Blocks, BodyLines kind, class Display, class AtTopic>
 void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                  const ColourSettings& colours, Display& progress, AtTopic at_topic) {
+                  const ColourSettings& colours, const MonthNames& months, Display& progress,
+                  AtTopic at_topic) {
   const Colouriser colouriser{colours};
   LineCounter<Display> lines{progress, mode};
   // The title line, then each body line: used before the source moves on.
@@ -47,9 +48,9 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
       current = source.template next_line<Blocks>();
     } while (current.text.empty());
     // Normalised as read: reading the title may refill the source's buffer.
-    const Line date = [&current] {
+    const Line date = [&current, &months] {
       if constexpr (kind == BodyLines::None) return Line{};
-      return normalise_date(current);
+      return normalise_date(current, months);
     }();
     current = {};
     while (current.text.empty() && !source.at_end()) current = source.template next_line<Blocks>();
@@ -96,35 +97,41 @@ void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
 
 template <class Blocks, class Display>
 void write_topics_of_kind(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                          const ColourSettings& colours, Display& progress) {
+                          const ColourSettings& colours, const MonthNames& months,
+                          Display& progress) {
   auto unheard = [](std::uint64_t) {};
   if (mode == BulletinMode::Ascii)
-    write_topics<Blocks, BodyLines::Plain>(mode, source, bulletin, colours, progress, unheard);
+    write_topics<Blocks, BodyLines::Plain>(mode, source, bulletin, colours, months, progress,
+                                           unheard);
   else if (colours.char_class_colouring)
-    write_topics<Blocks, BodyLines::ByClass>(mode, source, bulletin, colours, progress, unheard);
+    write_topics<Blocks, BodyLines::ByClass>(mode, source, bulletin, colours, months, progress,
+                                             unheard);
   else
-    write_topics<Blocks, BodyLines::Uncoloured>(mode, source, bulletin, colours, progress, unheard);
+    write_topics<Blocks, BodyLines::Uncoloured>(mode, source, bulletin, colours, months, progress,
+                                                unheard);
 }
 
 // Ranges of topics written on workers, each on this vector path, while this
 // thread reads the topics for the display and the ranges' ends.
 template <class Blocks, class Display>
 void write_topics_in_ranges(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                            const ColourSettings& colours, Display& progress) {
+                            const ColourSettings& colours, const MonthNames& months,
+                            Display& progress) {
   RangeWriters writers(bulletin, [&](const RangeWriters::Range& range, TextSink& out) {
     SourceFile part = source.part(range.start, range.end);
     Unseen unseen;
     on_path_of<Blocks>(
-        [&](auto) { write_topics_of_kind<Blocks>(mode, part, out, colours, unseen); });
+        [&](auto) { write_topics_of_kind<Blocks>(mode, part, out, colours, months, unseen); });
   });
-  write_topics<Blocks, BodyLines::None>(mode, source, bulletin, colours, progress,
+  write_topics<Blocks, BodyLines::None>(mode, source, bulletin, colours, months, progress,
                                         [&](std::uint64_t offset) { writers.topic_at(offset); });
   writers.finish();
 }
 
 template <class Display>
 void write_topics_on_path(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                          const ColourSettings& colours, Display& progress) {
+                          const ColourSettings& colours, const MonthNames& months,
+                          Display& progress) {
   // Ranges cost a second reading of the source: worth it for a large one,
   // where a second processor takes them.
   const bool in_ranges =
@@ -132,22 +139,23 @@ void write_topics_on_path(BulletinMode mode, SourceFile& source, TextSink& bulle
   on_vector_path([&](auto blocks) {
     using Blocks = decltype(blocks);
     if (in_ranges)
-      write_topics_in_ranges<Blocks>(mode, source, bulletin, colours, progress);
+      write_topics_in_ranges<Blocks>(mode, source, bulletin, colours, months, progress);
     else
-      write_topics_of_kind<Blocks>(mode, source, bulletin, colours, progress);
+      write_topics_of_kind<Blocks>(mode, source, bulletin, colours, months, progress);
   });
 }
 
 }  // namespace
 
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                      const ColourSettings& colours, Progress& progress) {
-  write_topics_on_path(mode, source, bulletin, colours, progress);
+                      const ColourSettings& colours, Progress& progress, const MonthNames& months) {
+  write_topics_on_path(mode, source, bulletin, colours, months, progress);
 }
 
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                      const ColourSettings& colours, ConsoleProgress& progress) {
-  write_topics_on_path(mode, source, bulletin, colours, progress);
+                      const ColourSettings& colours, ConsoleProgress& progress,
+                      const MonthNames& months) {
+  write_topics_on_path(mode, source, bulletin, colours, months, progress);
 }
 
 }  // namespace kx::news

@@ -10,6 +10,7 @@
 #include "generator/bulletin_mode.h"
 #include "generator/colour_settings.h"
 #include "generator/console_progress.h"
+#include "generator/date_normaliser.h"
 #include "generator/source_file.h"
 #include "generator/text_sink.h"
 
@@ -17,12 +18,15 @@ namespace kx::news {
 
 inline constexpr std::string_view kTopicSeparator = "/***/";
 
-// One pass over the whole source, which must stand at its first line.
+// One pass over the whole source, which must stand at its first line; the
+// dates name the months as months does.
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                      const ColourSettings& colours, Progress& progress);
+                      const ColourSettings& colours, Progress& progress,
+                      const MonthNames& months = german_month_names());
 // The same with the console's display, whose usual steps are built into the
 // pass.
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                      const ColourSettings& colours, ConsoleProgress& progress);
+                      const ColourSettings& colours, ConsoleProgress& progress,
+                      const MonthNames& months = german_month_names());
 
 }  // namespace kx::news

@@ -50,9 +50,10 @@ class BorrowedInput final : public InputFile {
 };
 
 // The topics as the passes read them: the date line, the title, the body
-// lines up to the separator. Each view is valid only during its call.
+// lines up to the separator, the dates with the bulletins' months. Each view
+// is valid only during its call.
 template <class Blocks, class Visitor>
-void read_topics(SourceFile& source, Visitor& visitor) {
+void read_topics(SourceFile& source, Visitor& visitor, const MonthNames& months) {
   PaddedLine current;
   for (;;) {
     do {
@@ -60,7 +61,7 @@ void read_topics(SourceFile& source, Visitor& visitor) {
       current = source.template next_line<Blocks>();
     } while (current.text.empty());
     const Line date_line{current.text};
-    const Line date = normalise_date(current);
+    const Line date = normalise_date(current, months);
     current = {};
     while (current.text.empty() && !source.at_end()) current = source.template next_line<Blocks>();
     visitor.topic(date_line, date, current);
@@ -75,8 +76,8 @@ void read_topics(SourceFile& source, Visitor& visitor) {
 }
 
 template <class Visitor>
-void read_all_topics(SourceFile& source, Visitor& visitor) {
-  on_vector_path([&](auto blocks) { read_topics<decltype(blocks)>(source, visitor); });
+void read_all_topics(SourceFile& source, Visitor& visitor, const MonthNames& months) {
+  on_vector_path([&](auto blocks) { read_topics<decltype(blocks)>(source, visitor, months); });
 }
 
 // The page's reading: the topics as "News.Ans" shows them.
@@ -310,9 +311,8 @@ class WebFiles {
       return IoFailure{decoder.error, std::string(web_texts::kPreparing)};
     board_ = in_cp437(web_.board_name, configuration_, decoder.file.get());
     feed_url_ = in_cp437(web_.feed_url, configuration_, decoder.file.get());
-    title_ = board_.empty() ? std::string(web_texts::kTitle)
-                            : board_ + std::string(web_texts::kTitleSeparator) +
-                                  std::string(web_texts::kTitle);
+    const std::string& title = configuration_.texts.web_title;
+    title_ = board_.empty() ? title : board_ + std::string(web_texts::kTitleSeparator) + title;
 
     const bool page_wanted = !web_.html_file.empty();
     const bool feed_wanted = !web_.atom_file.empty();
@@ -396,7 +396,7 @@ class WebFiles {
   // The page's text, from a reading of its own: by offsets when another
   // thread reads the source meanwhile.
   Checked write_page_text(Output& page, bool by_offsets) {
-    write_page_head({title_, feed_href()}, *text_, *page.file);
+    write_page_head({title_, feed_href(), configuration_.texts.web_language}, *text_, *page.file);
     HtmlScreen screen(*text_, *page.file);
     auto show = [&screen](const std::vector<LayoutPiece>& pieces) {
       for (const LayoutPiece& piece : pieces) {
@@ -410,13 +410,13 @@ class WebFiles {
     PageLines lines(configuration_.colours, screen);
     if (by_offsets) {
       SourceFile part = whole.part(0, input_.shared_size());
-      read_all_topics(part, lines);
+      read_all_topics(part, lines, configuration_.texts.months);
     } else {
-      read_all_topics(whole, lines);
+      read_all_topics(whole, lines, configuration_.texts.months);
     }
     if (auto failure = guard(source_status, web_texts::kReadingSource)) return failure;
     // The footer box without the prompt for Enter, which a page has no use for.
-    std::vector<LayoutPiece> footer = bulletin_footer(BulletinMode::Ansi);
+    std::vector<LayoutPiece> footer = bulletin_footer(BulletinMode::Ansi, configuration_.texts);
     footer.pop_back();
     show(footer);
     screen.finish();
@@ -434,7 +434,7 @@ class WebFiles {
     {
       SourceFile source = rewound_source(source_status, true);
       TopicMarks reading(old, marks, now_);
-      read_all_topics(source, reading);
+      read_all_topics(source, reading, configuration_.texts.months);
       if (auto failure = guard(source_status, web_texts::kReadingSource)) return failure;
       topics_changed = !old.found || reading.changed();
     }
@@ -450,7 +450,7 @@ class WebFiles {
     write_feed_head(ids, updated, *feed.file);
     SourceFile source = rewound_source(source_status, true);
     FeedEntries entries(marks, ids, *text_, *feed.file);
-    read_all_topics(source, entries);
+    read_all_topics(source, entries, configuration_.texts.months);
     if (auto failure = guard(source_status, web_texts::kReadingSource)) return failure;
     feed.file->write("</feed>\n");
     feed.file->flush();
@@ -466,7 +466,7 @@ class WebFiles {
     out.write(
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         "<feed xmlns=\"http://www.w3.org/2005/Atom\" xml:lang=\"");
-    out.write(web_texts::kLanguage);
+    out.write(configuration_.texts.web_language);
     out.write("\">\n<id>");
     if (!feed_url_.empty())
       text_->write(feed_url_, out);
@@ -477,7 +477,9 @@ class WebFiles {
     out.write("</title>\n<updated>");
     out.write(rfc3339_utc(updated));
     out.write("</updated>\n<author><name>");
-    text_->write(board_.empty() ? web_texts::kAuthor : std::string_view(board_), out);
+    text_->write(board_.empty() ? std::string_view(configuration_.texts.web_author)
+                                : std::string_view(board_),
+                 out);
     out.write("</name></author>\n");
     if (!feed_url_.empty()) {
       out.write("<link rel=\"self\" type=\"application/atom+xml\" href=\"");

@@ -293,5 +293,59 @@ TEST(CallersLanguage, EveryScreenOfEveryLanguageFitsIn80Columns) {
   }
 }
 
+// One option for the callers and one key for the bulletins: a caller of
+// an English board meets no German word, from the first call to one that
+// leaves topics out.
+TEST(CallersLanguage, AnEnglishBoardShowsNoGermanWord) {
+  kx::testing::ScopedTimeZone zone("UTC");
+  DoorBoard board;
+  auto publish = [&board](const std::string& news, std::time_t written) {
+    kx::testing::ScratchFolder work;
+    work.write("KX-News.CFG", "SPRACHE=EN\r\nCOLOR=ON\r\n");
+    work.write("news.txt", news);
+    {
+      kx::testing::ScopedCurrentFolder inside(work.path());
+      const Finished run = run_to_end({KX_NEWS_BINARY});
+      ASSERT_EQ(run.status, 0) << run.errors;
+    }
+    for (const char* name : {"News.Asc", "News.Ans"}) {
+      const auto bulletin = std::filesystem::path(board.text()) / name;
+      kx::testing::write_file(bulletin, work.read(name));
+      kx::testing::set_file_time(bulletin, written);
+    }
+  };
+  const std::string news =
+      "12.05.94\r\nNew files\r\nFresh @_games@_ to download.\r\n/***/\r\n"
+      "24.12.94\r\nHolidays\r\nThe board stays up.\r\n";
+  const std::time_t first = kx::testing::utc_time(2024, 3, 1, 12, 0, 0);
+  publish(news, first);
+  const std::vector<std::string> options = {"--language", "en", "--new-topics"};
+  std::vector<std::string> screens;
+  board.write_door_sys("Max Mustermann");
+  screens.push_back(
+      door_screen(board, {"News", "ASK"}, options,
+                  {{"Continue with <Enter>", "\r"}, {"Press [ENTER] to continue", "\r"}}));
+  expect_in_order(screens[0],
+                  {"Important news for ", "12 May 94", "24 Dec 94",
+                   "KX-NEWS version 1.50 - news generator", "Press [ENTER] to continue"});
+  // Erika logged in; then the sysop adds a topic: she is shown only it.
+  board.write_logins("2024-03-01 13:00:00 Erika Mustermann\n");
+  publish(news + "/***/\r\n1.3.95\r\nSpring\r\nMore news.\r\n", first + 24 * 60 * 60);
+  board.write_door_sys("Erika Mustermann");
+  screens.push_back(
+      door_screen(board, {"News", "ASK"}, options,
+                  {{"Continue with <Enter>", "\r"}, {"Press [ENTER] to continue", "\r"}}));
+  expect_in_order(
+      screens.back(),
+      {"2 older topics left out - [A] instead of [ENTER] at the end shows all.", "1 Mar 95"});
+  for (const std::string& screen : screens) {
+    expect_no_german(screen, "an English board");
+    for (const char* german : {"dr\x81"
+                               "cken",
+                               "weitermachen", "News-Generator", " Mai ", " Dez ", " M\x84r "})
+      EXPECT_EQ(screen.find(german), std::string::npos) << german << " in\n" << screen;
+  }
+}
+
 }  // namespace
 }  // namespace kx::host

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "language/language.h"
+#include "language/sysop_texts.h"
 #include "preview/screen_picture.h"
 
 namespace kx::host {
@@ -438,44 +439,48 @@ std::optional<std::string> door_log_path(std::span<const char* const> words) {
 }
 
 std::string usage_text() {
-  std::string text = R"(Usage: pex-host [OPTION...] MODULE [ARGUMENT...]
+  using language::sysop_text;
+  // TRANSLATORS: the paragraphs of pex-host --help; lines of at most 79
+  // columns.
+  std::string text = sysop_text(R"(Usage: pex-host [OPTION...] MODULE [ARGUMENT...]
 Runs a news display plug-in MODULE for one caller at this terminal, with
 ARGUMENT... on its command line, and shows what the caller would see. A
 MODULE without a folder is looked for in the current folder, then among the
 installed plug-ins.
 
-)";
+)");
   for (const HostOption& option : option_table()) {
     if (option.mode != Mode::Door) add_usage(text, option);
   }
-  text += R"(
+  text += sysop_text(R"(
 Door mode, the command line for a BBS's logon sequence: the caller is on
 standard input and output and is described by the drop file.
-)";
+)");
   for (const HostOption& option : option_table()) {
     if (option.mode == Mode::Door) add_usage(text, option);
   }
-  text += R"(In door mode nothing is written to standard error; messages for the sysop
+  text += sysop_text(R"(In door mode nothing is written to standard error; messages for the sysop
 go to the log.
 
 A language is a catalogue, CODE/LC_MESSAGES/kx-news.mo in the folder of
 the installed catalogues (a new language is a new po/CODE.po in the
-sources); one without is German, and the log says so.
+sources); one without is German, and the log says so. This text and the
+messages for the sysop follow the locale (LANG, LC_MESSAGES, LANGUAGE).
 
 The sysop's commands on the callers' state (where --system, --state and
 --logins say), without MODULE:
-)";
+)");
   for (const HostOption& option : option_table()) {
     if (option.mode == Mode::Command) add_usage(text, option);
   }
-  text += R"(The sqlite3 shell reads and mends the state too.
+  text += sysop_text(R"(The sqlite3 shell reads and mends the state too.
 
 Exit status: 0 when the module ran, 1 when it failed (it refused the
 interface version, returned another result, its log line was lost, the
 snapshot could not be written, a display file could not be read, or the
 screen could not be written), 2 when it could not be started. A command
 ends with 0 when it did what it says, 1 when it could not.
-)";
+)");
   return text;
 }
 

@@ -2,7 +2,6 @@
 // BBS door, on the caller's line.
 #include <unistd.h>
 
-#include <clocale>
 #include <csignal>
 #include <iostream>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "host/host_snapshot.h"
 #include "host/run_settings.h"
 #include "host/state_commands.h"
+#include "language/sysop_texts.h"
 #include "module_host/host_log.h"
 #include "module_host/host_run.h"
 #include "module_host/user_source.h"
@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
   // A closed standard output must stay a screen that cannot be written, not
   // become the log or a display file.
   kx::reserve_standard_descriptors();
-  std::setlocale(LC_CTYPE, "");
+  // The character set of this terminal, and the language of the sysop's
+  // texts.
+  kx::language::take_sysop_language_from_locale();
   // A screen or line that goes away ends the output, not the host.
   std::signal(SIGPIPE, SIG_IGN);
 
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
     if (auto log = door_log_path(words)) {
       HostLog(*log).append(0, "pex-host: " + options.error());
     } else {
-      std::cerr << "pex-host: " << options.error() << "\nTry 'pex-host --help'.\n";
+      std::cerr << "pex-host: " << options.error() << "\n"
+                << kx::language::sysop_text("Try 'pex-host --help'.") << "\n";
     }
     return kExitNotStarted;
   }

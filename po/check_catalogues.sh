@@ -2,7 +2,8 @@
 # check_catalogues.sh XGETTEXT SOURCE_TREE SOURCE_LIST SCRATCH VERSION
 # Each catalogue of po/ compiles cleanly and holds every text of the
 # sources; English translates every one of them. The template read from the
-# sources spells every text as the programs' code page does.
+# sources spells every text as the programs' code page does, and the texts
+# for the sysop are ASCII.
 set -eu
 xgettext=$1 tree=$2 list=$3 scratch=$4 version=$5
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,6 +18,13 @@ iconv -f UTF-8 -t CP437 "$template" > "$scratch/cp437" || {
 iconv -f UTF-8 -t CP850 "$template" > "$scratch/cp850"
 cmp -s "$scratch/cp437" "$scratch/cp850" || {
   echo "a text of the sources uses a byte that CP437 and CP850 read apart" >&2; exit 1; }
+
+# The sysop's texts are looked up by gettext as the code writes them, and the
+# catalogues hold UTF-8: only ASCII ones are found.
+(cd "$tree" && "$xgettext" --language=C++ --keyword= --keyword=sysop_text \
+  --keyword=sysop_text_n:1,2 --keyword=sysop_text_noop --files-from="$list" \
+  --output="$scratch/sysop.pot") || {
+  echo "a text for the sysop (sysop_text) is not ASCII" >&2; exit 1; }
 
 status=0
 for po in "$here"/*.po; do

@@ -11,5 +11,6 @@ xgettext=$1 tree=$2 list=$3 template=$4 version=$5
 cd "$tree"
 "$xgettext" --language=C++ --from-code=CP850 --add-comments=TRANSLATORS \
   --keyword= --keyword=tr --keyword=tr_in:1c,2 --keyword=tr_n:1,2 \
+  --keyword=sysop_text --keyword=sysop_text_n:1,2 --keyword=sysop_text_noop \
   --package-name=kx-news --package-version="$version" \
   --files-from="$list" --output="$template"

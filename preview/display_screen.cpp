@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "common/descriptor.h"
+#include "language/language.h"
+#include "language/sysop_texts.h"
 #include "screen/caller_screen.h"
 #include "screen/screen_recorder.h"
 
@@ -20,12 +22,15 @@ Result<std::string> screen_of_display_file(const std::string& path) {
   if (!file.valid()) return Failure{std::strerror(error)};
   struct stat info;
   if (::fstat(file.get(), &info) != 0) return Failure{std::strerror(errno)};
-  if (S_ISDIR(info.st_mode)) return Failure{"is a folder, not a display file"};
-  if (!S_ISREG(info.st_mode)) return Failure{"is not a regular file"};
-  if (info.st_size == 0) return Failure{"is empty"};
+  // TRANSLATORS: behind the display file's name.
+  if (S_ISDIR(info.st_mode))
+    return Failure{language::sysop_text("is a folder, not a display file")};
+  if (!S_ISREG(info.st_mode)) return Failure{language::sysop_text("is not a regular file")};
+  if (info.st_size == 0) return Failure{language::sysop_text("is empty")};
   if (static_cast<std::size_t>(info.st_size) > kMostDisplayBytes) {
-    return Failure{"is larger than the " + std::to_string(kMostDisplayBytes / (1024 * 1024)) +
-                   " MiB that kx-preview draws"};
+    return Failure{
+        language::filled(language::sysop_text("is larger than the %s MiB that kx-preview draws"),
+                         {std::to_string(kMostDisplayBytes / (1024 * 1024))})};
   }
   screen::ScreenRecorder recorder(nullptr);
   // Colour changes of the host's own (not of the file) are all this flag

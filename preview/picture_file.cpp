@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/whole_file.h"
+#include "language/sysop_texts.h"
 
 namespace kx::preview {
 
@@ -22,7 +23,7 @@ Failure failure(int error) { return Failure{std::strerror(error)}; }
 }  // namespace
 
 std::optional<Failure> check_writable_path(const std::string& path) {
-  if (path.empty() || path.back() == '/') return Failure{"names no file"};
+  if (path.empty() || path.back() == '/') return Failure{language::sysop_text("names no file")};
   struct stat info;
   if (::stat(folder_of(path).c_str(), &info) != 0) return failure(errno);
   if (!S_ISDIR(info.st_mode)) return failure(ENOTDIR);

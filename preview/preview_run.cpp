@@ -3,12 +3,17 @@
 #include <sys/stat.h>
 
 #include "common/version.h"
+#include "language/language.h"
+#include "language/sysop_texts.h"
 #include "preview/display_screen.h"
 #include "preview/picture_file.h"
 
 namespace kx::preview {
 
 namespace {
+
+using language::filled;
+using language::sysop_text;
 
 struct PreviewOptions {
   std::string display_file;
@@ -27,21 +32,23 @@ Result<PreviewOptions> parse(std::span<const char* const> words) {
     } else if (!options_ended && word == "--version") {
       options.show_version = true;
     } else if (!options_ended && (word == "-o" || word == "--output")) {
-      if (i + 1 == words.size()) return Failure{std::string(word) + " needs a file name"};
+      // TRANSLATORS: %s is the option (-o).
+      const std::string needs = filled(sysop_text("%s needs a file name"), {word});
+      if (i + 1 == words.size()) return Failure{needs};
       options.picture_file = words[++i];
-      if (options.picture_file.empty()) return Failure{std::string(word) + " needs a file name"};
+      if (options.picture_file.empty()) return Failure{needs};
     } else if (!options_ended && word == "--") {
       options_ended = true;
     } else if (!options_ended && word.size() > 1 && word.front() == '-') {
-      return Failure{"unknown option " + std::string(word)};
+      return Failure{filled(sysop_text("unknown option %s"), {word})};
     } else if (!options.display_file.empty()) {
-      return Failure{"one display file at a time"};
+      return Failure{sysop_text("one display file at a time")};
     } else {
       options.display_file = word;
     }
   }
   if (options.show_help || options.show_version) return options;
-  if (options.display_file.empty()) return Failure{"no display file given"};
+  if (options.display_file.empty()) return Failure{sysop_text("no display file given")};
   if (options.picture_file.empty()) options.picture_file = options.display_file + ".png";
   return options;
 }
@@ -55,17 +62,19 @@ bool same_file(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string preview_usage_text() {
-  return "Usage: kx-preview [-o PICTURE.png] DISPLAYFILE\n"
-         "Draws DISPLAYFILE (a bulletin such as News.Ans or News.Asc) as a PNG picture of an\n"
-         "80-column DOS screen, as a caller sees it; the picture goes to DISPLAYFILE.png\n"
-         "beside it unless -o names another file.\n"
-         "\n"
-         "  -o, --output FILE  the picture's file\n"
-         "  -h, --help         this text\n"
-         "      --version      the version\n"
-         "\n"
-         "Exit status: 0 when the picture was written, 1 when the file could not be\n"
-         "drawn or the picture not written, 2 for a wrong command line.\n";
+  // TRANSLATORS: kx-preview --help; lines of at most 79 columns.
+  return sysop_text(
+      "Usage: kx-preview [-o PICTURE.png] DISPLAYFILE\n"
+      "Draws DISPLAYFILE (a bulletin such as News.Ans or News.Asc) as a PNG picture of an\n"
+      "80-column DOS screen, as a caller sees it; the picture goes to DISPLAYFILE.png\n"
+      "beside it unless -o names another file.\n"
+      "\n"
+      "  -o, --output FILE  the picture's file\n"
+      "  -h, --help         this text\n"
+      "      --version      the version\n"
+      "\n"
+      "Exit status: 0 when the picture was written, 1 when the file could not be\n"
+      "drawn or the picture not written, 2 for a wrong command line.\n");
 }
 
 Result<Picture> write_screen_picture(const std::string& path, std::string_view terminal_bytes,
@@ -73,7 +82,8 @@ Result<Picture> write_screen_picture(const std::string& path, std::string_view t
   auto picture = draw_screen(terminal_bytes, rows);
   if (!picture) return Failure{picture.error()};
   if (auto problem = write_whole_file(path, picture.value().png)) {
-    return Failure{"cannot write " + path + ": " + problem->message};
+    // TRANSLATORS: the picture's file, and why it could not be written.
+    return Failure{filled(sysop_text("cannot write %s: %s"), {path, problem->message})};
   }
   return picture;
 }
@@ -81,7 +91,8 @@ Result<Picture> write_screen_picture(const std::string& path, std::string_view t
 int run_preview(std::span<const char* const> words, std::ostream& out, std::ostream& errors) {
   auto options = parse(words);
   if (!options) {
-    errors << "kx-preview: " << options.error() << "\nTry 'kx-preview --help'.\n";
+    errors << "kx-preview: " << options.error() << "\n"
+           << sysop_text("Try 'kx-preview --help'.") << "\n";
     return kExitUsage;
   }
   if (options.value().show_help) {
@@ -95,8 +106,10 @@ int run_preview(std::span<const char* const> words, std::ostream& out, std::ostr
   const std::string& display_file = options.value().display_file;
   const std::string& picture_file = options.value().picture_file;
   if (same_file(display_file, picture_file)) {
-    errors << "kx-preview: " << picture_file
-           << " is the display file itself; name another with -o\n";
+    errors << "kx-preview: "
+           << filled(sysop_text("%s is the display file itself; name another with -o"),
+                     {picture_file})
+           << "\n";
     return kExitUsage;
   }
   auto screen = screen_of_display_file(display_file);
@@ -109,8 +122,12 @@ int run_preview(std::span<const char* const> words, std::ostream& out, std::ostr
     errors << "kx-preview: " << display_file << ": " << picture.error() << '\n';
     return kExitNotDrawn;
   }
-  out << "kx-preview: " << picture_file << " (" << picture.value().width << " x "
-      << picture.value().height << " pixels)\n";
+  // TRANSLATORS: the picture's file, its width and its height.
+  out << "kx-preview: "
+      << filled(sysop_text("%s (%s x %s pixels)"),
+                {picture_file, std::to_string(picture.value().width),
+                 std::to_string(picture.value().height)})
+      << "\n";
   return kExitDrawn;
 }
 

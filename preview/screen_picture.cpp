@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "language/language.h"
+#include "language/sysop_texts.h"
 #include "screen/terminal_bytes.h"
 
 namespace kx::preview {
@@ -128,7 +130,8 @@ Result<std::string> draw_with_ansilove(const std::string& bytes) {
   ansilove_ctx context;
   ansilove_options options;
   // init clears both, so the options are set afterwards.
-  if (ansilove_init(&context, &options) != 0) return Failure{"libansilove cannot start"};
+  if (ansilove_init(&context, &options) != 0)
+    return Failure{language::sysop_text("libansilove cannot start")};
   options.columns = kColumns;
   options.bits = kCellWidth;
   options.font = ANSILOVE_FONT_CP437;
@@ -136,9 +139,10 @@ Result<std::string> draw_with_ansilove(const std::string& bytes) {
   context.length = bytes.size();
   Result<std::string> result = Failure{""};
   if (ansilove_ansi(&context, &options) != 0) {
-    result = Failure{std::string("libansilove refused to draw it: ") + ansilove_error(&context)};
+    result = Failure{language::sysop_text("libansilove refused to draw it: ") +
+                     ansilove_error(&context)};
   } else if (context.png.buffer == nullptr || context.png.length <= 0) {
-    result = Failure{"libansilove drew no picture"};
+    result = Failure{language::sysop_text("libansilove drew no picture")};
   } else {
     result = std::string(reinterpret_cast<const char*>(context.png.buffer),
                          static_cast<std::size_t>(context.png.length));
@@ -155,11 +159,11 @@ Result<std::string> fit_to_rows(const std::string& png, std::size_t rows) {
   std::memset(&in, 0, sizeof in);
   in.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&in, png.data(), png.size()))
-    return Failure{std::string("cannot read libansilove's picture: ") + in.message};
+    return Failure{language::sysop_text("cannot read libansilove's picture: ") + in.message};
   in.format = PNG_FORMAT_RGB;
   std::vector<unsigned char> drawn(PNG_IMAGE_SIZE(in));
   if (!png_image_finish_read(&in, nullptr, drawn.data(), 0, nullptr))
-    return Failure{std::string("cannot read libansilove's picture: ") + in.message};
+    return Failure{language::sysop_text("cannot read libansilove's picture: ") + in.message};
 
   const std::size_t line = PNG_IMAGE_ROW_STRIDE(in);
   const std::size_t height = rows * kCellHeight;
@@ -175,10 +179,10 @@ Result<std::string> fit_to_rows(const std::string& png, std::size_t rows) {
   out.format = PNG_FORMAT_RGB;
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&out, nullptr, &size, 0, screen.data(), 0, nullptr))
-    return Failure{std::string("cannot make the picture: ") + out.message};
+    return Failure{language::sysop_text("cannot make the picture: ") + out.message};
   std::string encoded(size, '\0');
   if (!png_image_write_to_memory(&out, encoded.data(), &size, 0, screen.data(), 0, nullptr))
-    return Failure{std::string("cannot make the picture: ") + out.message};
+    return Failure{language::sysop_text("cannot make the picture: ") + out.message};
   encoded.resize(size);
   return encoded;
 }
@@ -188,7 +192,8 @@ Result<std::string> fit_to_rows(const std::string& png, std::size_t rows) {
 Result<Picture> draw_screen(std::string_view terminal_bytes, std::size_t rows) {
   const std::string bytes = prepare(terminal_bytes, rows);
   if (row_bound(bytes) > kMostRows) {
-    return Failure{"too long to draw: more than " + std::to_string(kMostRows) + " rows"};
+    return Failure{language::filled(language::sysop_text("too long to draw: more than %s rows"),
+                                    {std::to_string(kMostRows)})};
   }
   auto drawn = draw_with_ansilove(bytes);
   if (!drawn) return Failure{drawn.error()};
