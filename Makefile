@@ -11,7 +11,8 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build demo test test-plain test-sanitize test-fuzz fuzz fuzz-build bench install deb \
+.PHONY: all deps build demo test test-plain test-sanitize test-fuzz fuzz fuzz-build fuzz-corpus \
+	bench install deb \
 	po-template format clean
 
 all: build
@@ -67,6 +68,11 @@ test-fuzz: fuzz-build
 
 fuzz: fuzz-build
 	bash tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# After a longer `make fuzz`: what it found that adds coverage joins
+# fuzz/corpus (to be committed).
+fuzz-corpus: fuzz-build
+	bash tools/fuzz_corpus.sh $(FUZZ_BUILD)
 
 bench: build
 	bash tools/bench.sh $(BUILD)

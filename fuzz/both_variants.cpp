@@ -15,6 +15,7 @@ using news::testing::MemoryFileSystem;
 
 news::ColourSettings colours_of(std::string_view text, std::size_t read_chunk) {
   MemoryFileSystem files;
+  files.keep_operations(false);
   files.add_file(std::string(news::kConfigurationFileName), std::string(text));
   files.set_read_chunk(read_chunk);
   news::IoStatus status;
@@ -29,6 +30,7 @@ news::ColourSettings colours_of(std::string_view text, std::size_t read_chunk) {
 std::vector<std::string> generator_run(std::string_view configuration, std::string_view news_text,
                                        std::size_t read_chunk) {
   MemoryFileSystem files;
+  files.keep_operations(false);
   files.add_file(std::string(news::kConfigurationFileName), std::string(configuration));
   files.add_file(std::string(news::kNewsSourceName), std::string(news_text));
   files.set_read_chunk(read_chunk);
@@ -60,6 +62,8 @@ std::vector<std::string> checked_run(std::string_view configuration, std::string
   std::vector<std::string> out;
   for (bool check : {false, true}) {
     MemoryFileSystem files;
+    // Only the check's operations are looked at.
+    files.keep_operations(check);
     files.add_file(std::string(news::kConfigurationFileName), std::string(configuration));
     files.add_file(std::string(news::kNewsSourceName), std::string(news_text));
     files.set_read_chunk(read_chunk);

@@ -1,19 +1,29 @@
 // The check of the sysop's files: the input is the configuration, a byte
 // 0x00, then news.txt (or only news.txt). A run tells the same as a check,
-// whatever the reads and on both the vector and the portable scans; the
-// run's bulletins and console are those of a run without a check; the check
-// writes nothing; every finding is one line that names its file and holds
-// nothing but printable ASCII.
+// the same on the vector and the portable scans, each reading in pieces of a
+// size that the input's length picks (one size for each scan and input,
+// which the fuzzer varies with the length); the run's bulletins and console
+// are those of a run without a check; the check writes nothing; every
+// finding is one line that names its file and holds nothing but printable
+// ASCII.
 #include <cstdlib>
+#include <iterator>
 
 #include "fuzz/both_variants.h"
 #include "fuzz/fuzz_input.h"
+
+namespace {
+
+constexpr std::size_t kReadSizes[] = {1, 2, 7, 16, 256, 1 << 20};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view news = kx::fuzz::as_text(data, size);
   std::string_view configuration;
   if (news.find('\0') != std::string_view::npos) configuration = kx::fuzz::take_until_nul(news);
-  const auto expected = kx::fuzz::checked_run(configuration, news, 1 << 20);
+  constexpr std::size_t kSizes = std::size(kReadSizes);
+  const auto expected = kx::fuzz::checked_run(configuration, news, kReadSizes[size % kSizes]);
   // Exit codes, then the run's console and bulletins, its findings and the
   // check's.
   const std::string& run_code = expected[0];
@@ -37,9 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     lines.remove_prefix(end + 1);
   }
-  for (std::size_t chunk : {1, 16}) {
-    if (kx::fuzz::checked_run(configuration, news, chunk) != expected) std::abort();
-  }
-  if (kx_portable::fuzz::checked_run(configuration, news, 7) != expected) std::abort();
+  const std::size_t portable_read = kReadSizes[size / kSizes % kSizes];
+  if (kx_portable::fuzz::checked_run(configuration, news, portable_read) != expected) std::abort();
   return 0;
 }

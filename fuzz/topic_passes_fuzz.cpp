@@ -1,28 +1,36 @@
 // Both topic passes of a whole run over the in-memory file system: the input
-// is the configuration, a byte 0x00, then news.txt (or only news.txt). Every
-// read size and both the vector and the portable scans give the same
-// bulletins and console; both bulletins are complete.
+// is the configuration, a byte 0x00, then news.txt (or only news.txt). The
+// vector and the portable scans, each reading the files in pieces of a size
+// that the input's length picks, give the same bulletins and console; both
+// bulletins are complete. One size for each scan and input, not every size
+// for every input: as the fuzzer varies an input's length it varies the
+// sizes, and each input costs two runs instead of seven.
 #include <cstdlib>
+#include <iterator>
 
 #include "fuzz/both_variants.h"
 #include "fuzz/fuzz_input.h"
+
+namespace {
+
+// Reads of one to three bytes cut every line end and marker somewhere; 16 is
+// a vector step; 255 and 256 lie at the longest line; the last reads the
+// source in one.
+constexpr std::size_t kReadSizes[] = {1, 2, 3, 16, 255, 256, 1 << 20};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view news = kx::fuzz::as_text(data, size);
   std::string_view configuration;
   if (news.find('\0') != std::string_view::npos) configuration = kx::fuzz::take_until_nul(news);
-  const auto expected = kx::fuzz::generator_run(configuration, news, 1 << 20);
-  if (expected[0] != "0") std::abort();
+  constexpr std::size_t kSizes = std::size(kReadSizes);
+  const auto vector = kx::fuzz::generator_run(configuration, news, kReadSizes[size % kSizes]);
+  if (vector[0] != "0") std::abort();
   for (std::size_t bulletin : {2, 3}) {
-    if (!expected[bulletin].ends_with("\x01\r\n")) std::abort();
+    if (!vector[bulletin].ends_with("\x01\r\n")) std::abort();
   }
-  // Reads of one byte cut every line end and marker; 16 is a vector step;
-  // 256 lies just past the longest line.
-  for (std::size_t chunk : {1, 16, 256}) {
-    if (kx::fuzz::generator_run(configuration, news, chunk) != expected) std::abort();
-  }
-  for (std::size_t chunk : {1, 16, 1 << 20}) {
-    if (kx_portable::fuzz::generator_run(configuration, news, chunk) != expected) std::abort();
-  }
+  const std::size_t portable_read = kReadSizes[size / kSizes % kSizes];
+  if (kx_portable::fuzz::generator_run(configuration, news, portable_read) != vector) std::abort();
   return 0;
 }

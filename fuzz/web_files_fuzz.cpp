@@ -51,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view configuration;
   if (news.find('\0') != std::string_view::npos) configuration = kx::fuzz::take_until_nul(news);
   testing::MemoryFileSystem files;
+  files.keep_operations(false);
+  // A file read by offsets has the page written on a thread of its own,
+  // which costs more than the rest of a run under the sanitizers: one input
+  // in four, by its length, takes that way in its first run.
+  files.share_files(size % 4 == 0);
   // The sysop's lines come first, the web files' names last, so that they
   // name these files whatever the lines before said; an end-of-text byte
   // would hide them.
@@ -71,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!page.ends_with("</html>\n")) fail("the page incomplete", page);
   if (!feed.ends_with("</feed>\n")) fail("the feed incomplete", feed);
   now += 60;
+  files.share_files(false);
   Console again;
   if (run_generator(files, again, [&] { return now; }) != 0) fail("the run failed", again.text());
   if (files.contents("n.xml") != feed) fail("another feed from the same news", feed);

@@ -29,8 +29,14 @@ namespace {
 
 constexpr std::string_view kConsole = "writing to the console";
 // Large enough that writing a bulletin costs few system calls, small enough
-// to stay in the processor's cache while the lines are built in it.
+// to stay in the processor's cache while the lines are built in it. The fuzz
+// targets' inputs are a few kilobytes: a smaller buffer spares each of their
+// runs a block that AddressSanitizer maps and unmaps, and is flushed more.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr std::size_t kBulletinBuffer = 16 * 1024;
+#else
 constexpr std::size_t kBulletinBuffer = 256 * 1024;
+#endif
 
 // Where a run that writes goes, or one that only checks.
 enum class Goal { Write, Check };

@@ -14,7 +14,7 @@ class MemoryInputFile final : public InputFile {
   MemoryInputFile(MemoryFileSystem& fs, std::string name) : fs_(fs), name_(std::move(name)) {}
   ReadResult read(char* buffer, std::size_t capacity) override {
     if (int error = fs_.record("read", name_)) return {error, 0};
-    const std::string& bytes = fs_.bytes_of(name_);
+    const std::string& bytes = bytes_;
     std::size_t n =
         std::min({capacity, fs_.read_chunk(), bytes.size() - std::min(position_, bytes.size())});
     std::memcpy(buffer, bytes.data() + position_, n);
@@ -29,7 +29,7 @@ class MemoryInputFile final : public InputFile {
   std::uint64_t shared_size() const override { return shared_ ? size_ : 0; }
   ReadResult read_at(char* buffer, std::size_t capacity, std::uint64_t offset) override {
     if (int error = fs_.record("read at", name_)) return {error, 0};
-    const std::string& bytes = fs_.bytes_of(name_);
+    const std::string& bytes = bytes_;
     const std::size_t from =
         static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size()));
     std::size_t n = std::min({capacity, fs_.read_chunk(), bytes.size() - from});
@@ -42,7 +42,9 @@ class MemoryInputFile final : public InputFile {
   MemoryFileSystem& fs_;
   std::string name_;
   std::size_t position_ = 0;
-  std::uint64_t size_ = fs_.bytes_of(name_).size();
+  // The file's entry, which stays where it is while the file system lives.
+  const std::string& bytes_ = fs_.bytes_of(name_);
+  std::uint64_t size_ = bytes_.size();
   bool shared_ = fs_.shares_files();
 };
 
@@ -123,9 +125,11 @@ std::vector<std::string> MemoryFileSystem::file_events() const {
 
 int MemoryFileSystem::record(std::string_view verb, std::string_view name) {
   const std::lock_guard lock(recording_);
-  std::string entry = std::string(verb) + " " + std::string(name);
-  std::size_t index = operations_.size();
-  operations_.push_back(entry);
+  const std::size_t index = operation_count_++;
+  std::string entry;
+  if (keeps_operations_ || !failing_entries_.empty())
+    entry = std::string(verb) + " " + std::string(name);
+  if (keeps_operations_) operations_.push_back(entry);
   if (failing_index_ && failing_index_->first == index) return failing_index_->second;
   auto it = failing_entries_.find(entry);
   if (it == failing_entries_.end()) return 0;

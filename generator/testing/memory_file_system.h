@@ -41,6 +41,9 @@ class MemoryFileSystem final : public FileSystem {
   // Whether files opened from now on may be read by offsets from several
   // threads, as files on disk may (read_at is recorded as "read at NAME").
   void share_files(bool shared) { shares_files_ = shared; }
+  // Without a record of the operations (operations() stays empty), for the
+  // fuzz targets' many runs; failures are still made as asked.
+  void keep_operations(bool kept) { keeps_operations_ = kept; }
 
   // Each operation as "open news.txt", "read news.txt", "create News.Asc",
   // "write News.Asc", "commit News.Asc", "rewind news.txt", "close News.Ans".
@@ -69,6 +72,8 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::pair<std::string, std::string>> links_;
   std::set<std::string> directories_;
   std::vector<std::string> operations_;
+  std::size_t operation_count_ = 0;
+  bool keeps_operations_ = true;
   std::optional<std::pair<std::size_t, int>> failing_index_;
   struct Failing {
     int error;
