@@ -1,10 +1,10 @@
 #include "host/host_options.h"
 
-#include <charconv>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "common/number_text.h"
 #include "language/language.h"
 #include "language/sysop_texts.h"
 #include "preview/screen_picture.h"
@@ -59,16 +59,6 @@ struct HostOption {
 
 constexpr std::string_view kDoorSwitch = "--door";
 
-std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
-  unsigned long value = 0;
-  if (text.empty()) return std::nullopt;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value > max) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 std::string quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
 
 // A folder: it ends in '/' and fits the module's configuration record.
@@ -103,7 +93,7 @@ std::optional<Failure> take_user(HostOptions& options, std::string_view name,
 
 std::optional<Failure> take_calls(HostOptions& options, std::string_view name,
                                   std::string_view value) {
-  auto calls = parse_number(value, UINT32_MAX);
+  auto calls = kx::parse_number_up_to(value, UINT32_MAX);
   if (!calls) {
     return Failure{std::string(name) + " needs a number from 0 to " + std::to_string(UINT32_MAX) +
                    ", not " + quoted(value)};
@@ -142,7 +132,7 @@ std::optional<Failure> take_last_login_from(HostOptions& options, std::string_vi
 
 std::optional<Failure> take_idle(HostOptions& options, std::string_view name,
                                  std::string_view value) {
-  auto minutes = parse_number(value, kMaxIdleMinutes);
+  auto minutes = kx::parse_number_up_to(value, kMaxIdleMinutes);
   if (!minutes || *minutes == 0) {
     return Failure{std::string(name) + " needs minutes from 1 to " +
                    std::to_string(kMaxIdleMinutes) + ", not " + quoted(value)};
@@ -153,7 +143,7 @@ std::optional<Failure> take_idle(HostOptions& options, std::string_view name,
 
 std::optional<Failure> take_page_length(HostOptions& options, std::string_view name,
                                         std::string_view value) {
-  auto rows = parse_number(value, kMaxPageLength);
+  auto rows = kx::parse_number_up_to(value, kMaxPageLength);
   if (!rows) {
     return Failure{std::string(name) + " needs rows from 0 (no paging) to " +
                    std::to_string(kMaxPageLength) + ", not " + quoted(value)};

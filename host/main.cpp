@@ -72,15 +72,10 @@ int main(int argc, char** argv) {
 
   using namespace kx::screen;
   const bool utf8 = options.value().utf8 || locale_is_utf8();
-  std::optional<Cp437ToUtf8> converter;
-  if (utf8) {
-    auto table = Cp437ToUtf8::create();
-    if (table) {
-      converter = std::move(table.value());
-    } else {
-      std::cerr << "pex-host: " << table.error() << "; showing code page 437 bytes as they are\n";
-    }
-  }
+  const std::optional<Cp437ToUtf8> converter =
+      converter_for_caller(utf8, [](const std::string& why) {
+        std::cerr << "pex-host: " << why << "; showing code page 437 bytes as they are\n";
+      });
   // A display file pauses at each screenful, as on the BBS.
   const RunSettings run =
       local_run_settings(options.value(), kx::door::terminal_rows(STDOUT_FILENO));
