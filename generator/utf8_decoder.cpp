@@ -1,31 +1,103 @@
 #include "generator/utf8_decoder.h"
 
-#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "common/byte_blocks.h"
+#include "common/iconv_handle.h"
 
 namespace kx::news {
 namespace {
 
-constexpr std::size_t kLongestCharacter = 4;
+// The code page 437 byte of each code point up to U+FFFF, 0 where it has
+// none (every character of CP437 has one there, each beyond ASCII a byte
+// from 0x80 up). Left zero until filled, so that only the two pages that
+// hold entries are ever touched.
+unsigned char g_cp437_of[0x10000];
+int g_table_error = 0;
+std::once_flag g_table_filled;
 
-bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// A lead byte of a two-byte character; 0xC0 and 0xC1 only begin overlong
-// forms, which are no UTF-8.
-bool leads_two_bytes(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0xC2 && byte <= 0xDF;
+// The table from iconv's forms of the 128 bytes beyond ASCII, which it maps
+// one to one.
+void fill_table() {
+  IconvHandle to_utf8 = open_iconv("UTF-8", "CP437");
+  if (!to_utf8) {
+    g_table_error = errno != 0 ? errno : EINVAL;
+    return;
+  }
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    char in = static_cast<char>(byte);
+    char* in_cursor = &in;
+    std::size_t in_left = 1;
+    unsigned char form[4];
+    char* out_cursor = reinterpret_cast<char*>(form);
+    std::size_t out_left = sizeof form;
+    iconv(as_iconv(to_utf8), nullptr, nullptr, nullptr, nullptr);
+    if (iconv(as_iconv(to_utf8), &in_cursor, &in_left, &out_cursor, &out_left) ==
+        static_cast<std::size_t>(-1))
+      continue;
+    const std::size_t size = sizeof form - out_left;
+    std::uint32_t code_point = 0;
+    if (size == 2)
+      code_point = (form[0] & 0x1Fu) << 6 | (form[1] & 0x3Fu);
+    else if (size == 3)
+      code_point = (form[0] & 0x0Fu) << 12 | (form[1] & 0x3Fu) << 6 | (form[2] & 0x3Fu);
+    else
+      continue;
+    g_cp437_of[code_point] = static_cast<unsigned char>(byte);
+  }
 }
 
-std::size_t two_byte_index(char lead, char next) {
-  return (static_cast<std::size_t>(static_cast<unsigned char>(lead) & 0x1F) << 6) |
-         (static_cast<unsigned char>(next) & 0x3F);
+char cp437_of(std::uint32_t code_point) {
+  const unsigned char byte = g_cp437_of[code_point];
+  return byte != 0 ? static_cast<char>(byte) : Utf8ToCp437::kNoCp437Form;
+}
+
+bool continues(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// A valid UTF-8 character at the start of bytes, as the system's own UTF-8
+// reading takes them: no overlong form, no surrogate half, nothing beyond
+// U+10FFFF.
+struct Character {
+  std::size_t length = 0;  // 0: the first byte begins none
+  bool cut_off = false;    // so far a character, but the bytes end first
+  char cp437 = 0;
+};
+
+Character character_at(const unsigned char* bytes, std::size_t available) {
+  const unsigned char lead = bytes[0];
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the range of the second byte
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {};
+  }
+  if (available < 2) return {0, true, 0};
+  if (bytes[1] < low || bytes[1] > high) return {};
+  for (std::size_t i = 2; i < length; ++i) {
+    if (i >= available) return {0, true, 0};
+    if (!continues(bytes[i])) return {};
+  }
+  std::uint32_t code_point = 0;
+  if (length == 2)
+    code_point = (lead & 0x1Fu) << 6 | (bytes[1] & 0x3Fu);
+  else if (length == 3)
+    code_point = (lead & 0x0Fu) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu);
+  // Code page 437 has nothing beyond U+FFFF.
+  return {length, false, length == 4 ? Utf8ToCp437::kNoCp437Form : cp437_of(code_point)};
 }
 
 // Copies the ASCII at the start of in, which is its own code page 437 form,
@@ -49,102 +121,47 @@ std::size_t copy_ascii(const char* in, char* out, std::size_t size) {
     std::memcpy(out + i, &word, sizeof word);
   }
 #endif
-  for (; i < size && is_ascii(in[i]); ++i) out[i] = in[i];
+  for (; i < size && static_cast<unsigned char>(in[i]) < 0x80; ++i) out[i] = in[i];
   return i;
 }
 
 }  // namespace
 
 Opened<Utf8ToCp437> Utf8ToCp437::open() {
-  IconvHandle to_cp437 = open_iconv("CP437", "UTF-8");
-  if (!to_cp437) return {errno, nullptr};
-  IconvHandle to_code_point = open_iconv("UTF-32LE", "UTF-8");
-  if (!to_code_point) return {errno, nullptr};
-  return {0, std::unique_ptr<Utf8ToCp437>(
-                 new Utf8ToCp437(std::move(to_cp437), std::move(to_code_point)))};
+  std::call_once(g_table_filled, fill_table);
+  if (g_table_error != 0) return {g_table_error, nullptr};
+  return {0, std::unique_ptr<Utf8ToCp437>(new Utf8ToCp437())};
 }
 
-Utf8ToCp437::Utf8ToCp437(IconvHandle to_cp437, IconvHandle to_code_point)
-    : to_cp437_(std::move(to_cp437)), to_code_point_(std::move(to_code_point)) {
-  for (int lead = 0xC2; lead <= 0xDF; ++lead) {
-    for (int next = 0x80; next <= 0xBF; ++next) {
-      const char character[] = {static_cast<char>(lead), static_cast<char>(next)};
-      two_byte_forms_[two_byte_index(character[0], character[1])] =
-          convert_character({character, 2});
-    }
-  }
-}
-
-char Utf8ToCp437::convert_character(std::string_view in) {
-  char* cursor = const_cast<char*>(in.data());
-  std::size_t left = in.size();
-  char form = kNoCp437Form;
-  char* out = &form;
-  std::size_t out_left = 1;
-  iconv(as_iconv(to_cp437_), nullptr, nullptr, nullptr, nullptr);
-  if (iconv(as_iconv(to_cp437_), &cursor, &left, &out, &out_left) == static_cast<std::size_t>(-1))
-    return kNoCp437Form;
-  return form;
-}
-
-std::size_t Utf8ToCp437::character_length(std::string_view in) {
-  // One character of room: iconv converts the first one or says why not.
-  char code_point[4];
-  char* out = code_point;
-  std::size_t out_left = sizeof code_point;
-  std::string_view probe = in.substr(0, kLongestCharacter);
-  char* cursor = const_cast<char*>(probe.data());
-  std::size_t left = probe.size();
-  iconv(as_iconv(to_code_point_), nullptr, nullptr, nullptr, nullptr);
-  iconv(as_iconv(to_code_point_), &cursor, &left, &out, &out_left);
-  return out == code_point + sizeof code_point ? probe.size() - left : 0;
-}
-
-Decoded Utf8ToCp437::decode(std::string_view in, std::span<char> out, bool last) {
-  Decoded done;
-  while (done.consumed < in.size() && done.produced < out.size()) {
-    const char* begin = in.data() + done.consumed;
-    const std::size_t available = in.size() - done.consumed;
-    const std::size_t room = out.size() - done.produced;
+Decoded Utf8ToCp437::decode(std::string_view in, std::span<char> out, bool last) const {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(in.data());
+  const std::size_t size = in.size();
+  const std::size_t room = out.size();
+  std::size_t i = 0;  // consumed
+  std::size_t o = 0;  // produced
+  while (i < size && o < room) {
     const std::size_t ascii =
-        copy_ascii(begin, out.data() + done.produced, std::min(available, room));
-    done.consumed += ascii;
-    done.produced += ascii;
-    if (ascii > 0) continue;
-
-    if (available >= 2 && leads_two_bytes(begin[0]) && is_continuation(begin[1])) {
-      out[done.produced++] = two_byte_forms_[two_byte_index(begin[0], begin[1])];
-      done.consumed += 2;
+        copy_ascii(in.data() + i, out.data() + o, size - i < room - o ? size - i : room - o);
+    i += ascii;
+    o += ascii;
+    if (i == size || o == room) break;
+    // Umlauts and the rest of Latin-1, without a call.
+    const unsigned char lead = bytes[i];
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && continues(bytes[i + 1])) {
+      out[o++] = cp437_of((lead & 0x1Fu) << 6 | (bytes[i + 1] & 0x3Fu));
+      i += 2;
       continue;
     }
-
-    // A run of bytes from 0x80 up: the longer characters, and whatever is
-    // not UTF-8 among them.
-    std::size_t run = 1;
-    while (run < available && !is_ascii(begin[run])) ++run;
-    const bool run_may_go_on = run == available && !last;
-    char* cursor = const_cast<char*>(begin);
-    std::size_t left = run;
-    char* target = out.data() + done.produced;
-    std::size_t target_left = room;
-    iconv(as_iconv(to_cp437_), nullptr, nullptr, nullptr, nullptr);
-    const std::size_t result = iconv(as_iconv(to_cp437_), &cursor, &left, &target, &target_left);
-    const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
-    done.consumed += run - left;
-    done.produced += room - target_left;
-    if (error == 0 || error == E2BIG) continue;
-    if (error == EINVAL && run_may_go_on) break;  // the next input completes it
-    // iconv may fill the room before it reports what stopped it; the byte
-    // that stands for itself then waits for the next call.
-    if (done.produced == out.size()) break;
-
-    // iconv stopped at a character that code page 437 lacks, or at bytes
-    // that are no UTF-8 (a sequence cut off for good among them).
-    const std::size_t length = character_length(in.substr(done.consumed, left));
-    out[done.produced++] = length > 0 ? kNoCp437Form : in[done.consumed];
-    done.consumed += length > 0 ? length : 1;
+    const Character character = character_at(bytes + i, size - i);
+    if (character.cut_off && !last) break;  // the next input completes it
+    if (character.length == 0) {
+      out[o++] = in[i++];
+      continue;
+    }
+    out[o++] = character.cp437;
+    i += character.length;
   }
-  return done;
+  return {i, o};
 }
 
 }  // namespace kx::news

@@ -3,12 +3,10 @@
 // text is never longer than its UTF-8 form.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <span>
 #include <string_view>
 
-#include "common/iconv_handle.h"
 #include "generator/file_system.h"
 
 namespace kx::news {
@@ -19,33 +17,26 @@ struct Decoded {
 };
 
 // A character that code page 437 lacks becomes '?'. A byte that begins no
-// valid UTF-8 sequence stands for itself, so a file that is CP437 after all
-// still comes out readable.
+// valid UTF-8 sequence (an overlong form, a surrogate half, a code point
+// beyond U+10FFFF, a sequence cut off) stands for itself, so a file that is
+// CP437 after all still comes out readable. Holds nothing of its own: any
+// number of threads may decode at once.
 class Utf8ToCp437 {
  public:
   inline static constexpr char kNoCp437Form = '?';
 
-  // Fails with the error number when the system has no such conversion.
+  // Fails with the error number when the system has no such conversion:
+  // the characters of code page 437 are taken from iconv(3), once for the
+  // process.
   static Opened<Utf8ToCp437> open();
 
   // Decodes from in into out as far as both reach. A sequence cut off at the
   // end of in stays unconsumed, for the next call to complete, unless last
   // says that nothing follows. Bytes of out behind those produced may change.
-  Decoded decode(std::string_view in, std::span<char> out, bool last);
+  Decoded decode(std::string_view in, std::span<char> out, bool last) const;
 
  private:
-  Utf8ToCp437(IconvHandle to_cp437, IconvHandle to_code_point);
-  // Length of the valid UTF-8 character at the start of in, or 0.
-  std::size_t character_length(std::string_view in);
-  // Converts the valid UTF-8 character of in, which CP437 may lack.
-  char convert_character(std::string_view in);
-
-  IconvHandle to_cp437_;
-  IconvHandle to_code_point_;
-  // The code page 437 byte of each two-byte character (German umlauts among
-  // them), indexed by the low bits of its two bytes; filled once through
-  // iconv, so that the commonest characters of news cost no call.
-  std::array<char, 32 * 64> two_byte_forms_{};
+  Utf8ToCp437() = default;
 };
 
 }  // namespace kx::news

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "common/iconv_handle.h"
 #include "generator/testing/decode_in_pieces.h"
 
 namespace kx::news {
@@ -68,6 +70,64 @@ TEST(Utf8ToCp437, CharactersBytesAndWhatCp437Lacks) {
       }
     }
   }
+}
+
+// What iconv(3) makes of the text, a character at a time: the longest valid
+// UTF-8 character at each place in its CP437 form or '?', else the byte.
+std::string decoded_by_iconv(std::string_view utf8) {
+  IconvHandle to_code_point = open_iconv("UTF-32LE", "UTF-8");
+  IconvHandle to_cp437 = open_iconv("CP437", "UTF-8");
+  EXPECT_TRUE(to_code_point && to_cp437);
+  std::string cp437;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::string character(utf8.substr(i, 4));
+    char* in = character.data();
+    std::size_t in_left = character.size();
+    char code_point[4];
+    char* out = code_point;
+    std::size_t out_left = sizeof code_point;
+    iconv(as_iconv(to_code_point), nullptr, nullptr, nullptr, nullptr);
+    iconv(as_iconv(to_code_point), &in, &in_left, &out, &out_left);
+    if (out_left != 0) {
+      cp437.push_back(utf8[i++]);
+      continue;
+    }
+    const std::size_t length = character.size() - in_left;
+    std::string converted;
+    cp437 += convert_all(to_cp437, utf8.substr(i, length), converted) && converted.size() == 1
+                 ? converted
+                 : "?";
+    i += length;
+  }
+  return cp437;
+}
+
+// Every character of one and two bytes, of three bytes with every second
+// byte, of four bytes with the bounds of theirs, and cut-off and broken
+// forms of each: decoded as iconv(3) decodes them.
+TEST(Utf8ToCp437, DecodesEveryCharacterAsIconvDoes) {
+  std::string utf8;
+  for (int lead = 0; lead < 0x100; ++lead) {
+    for (int second = 0; second < 0x100; ++second) {
+      utf8 += {static_cast<char>(lead), static_cast<char>(second), 'x'};
+      if (lead < 0xE0 || second < 0x80 || second > 0xBF) continue;
+      for (int third : {0x80, 0x9F, 0xA0, 0xBF, 0xC0, 0x41}) {
+        utf8 += {static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third), 'x'};
+        if (lead >= 0xF0)
+          utf8 += {static_cast<char>(lead),
+                   static_cast<char>(second),
+                   static_cast<char>(third),
+                   '\x80',
+                   '\xBF',
+                   'x'};
+      }
+      if (lead <= 0xEF) {
+        for (int third = 0x80; third <= 0xBF; ++third)
+          utf8 += {static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third)};
+      }
+    }
+  }
+  EXPECT_TRUE(decode_in_pieces(utf8, utf8.size(), utf8.size()) == decoded_by_iconv(utf8));
 }
 
 TEST(Utf8ToCp437, ACutOffCharacterWaitsForTheRestUnlessNothingFollows) {
