@@ -107,6 +107,10 @@ class LineCounter {
     display_.show_progress(mode_, count_++);
     display_.progress_line_feed();
   }
+  // After n of them.
+  void body_lines(std::uint32_t n) {
+    for (; n > 0; --n) body_line();
+  }
   // At the end of a body loop's step that wrote no line.
   void line_feed() { display_.progress_line_feed(); }
 
@@ -139,6 +143,20 @@ class LineCounter<ConsoleProgress> {
     display_.progress_line_feed();
     quiet_ = display_.quiet_lines(count_);
     ++count_;
+  }
+  void body_lines(std::uint32_t n) {
+    while (n > 0) {
+      if (quiet_ == 0) {
+        body_line();
+        --n;
+        continue;
+      }
+      const std::uint32_t quiet = std::min(quiet_, n);
+      quiet_ -= quiet;
+      untold_ += quiet;
+      count_ += quiet;
+      n -= quiet;
+    }
   }
   void line_feed() {
     tell();

@@ -36,6 +36,19 @@ class InputFile {
   virtual std::uint64_t shared_size() const { return 0; }
   // Reads from offset on without moving the position.
   virtual ReadResult read_at(char*, std::size_t, std::uint64_t) { return {ESPIPE, 0}; }
+  // The file as stored that this one reads, whose parts other threads may
+  // read by offsets: this one where it tells its size, the file it decodes
+  // where it decodes one; nullptr for none. A decoding keeps the stored
+  // file's line ends where they stand, so that a part from one line start
+  // to another decodes as it does within the whole.
+  virtual InputFile* stored() { return shared_size() > 0 ? this : nullptr; }
+  // Where this one decodes stored(), which is not nullptr: what read()
+  // gives of the stored bytes from the line start start to the line start
+  // end (or to the end), as a file of its own, read by offsets; stored()
+  // must outlive it. nullptr where the stored bytes are the text.
+  virtual std::unique_ptr<InputFile> decoded_part(std::uint64_t /*start*/, std::uint64_t /*end*/) {
+    return nullptr;
+  }
   virtual int close() = 0;
 };
 

@@ -1,19 +1,20 @@
 // Ranges of the news source, each of whole topics, written on worker threads
-// while the pass's own thread reads on for the progress and the ranges'
-// ends. Each worker reads its range itself and builds the range's text in a
-// buffer of its own, so that no text passes from one processor to another;
-// the ranges reach the bulletin in the order of the source.
+// while the pass's own thread finds where the next ranges end and tells its
+// display what the written ones held. Each worker reads its range itself
+// and builds the range's text in a buffer of its own, so that no text passes
+// from one processor to another; the ranges reach the bulletin in the order
+// of the source, and what they tell reaches the pass's thread in that order.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "generator/line_runs.h"
 #include "generator/text_sink.h"
 
 namespace kx::news {
@@ -23,9 +24,9 @@ bool second_processor_available();
 
 class RangeWriters {
  public:
-  // A range ends at the first topic that starts this many bytes behind its
-  // start.
-  static constexpr std::uint64_t kRangeSize = 48 * 1024;
+  // A range ends at the first topic that starts behind this many bytes
+  // from its start.
+  static constexpr std::uint64_t kRangeSize = 64 * 1024;
   // Where it pays: a source of fewer bytes is one range or two.
   static constexpr std::uint64_t kLeastSource = 2 * kRangeSize;
 
@@ -33,58 +34,79 @@ class RangeWriters {
     std::uint64_t start;
     std::uint64_t end;  // UINT64_MAX: the file's end
   };
-  // Writes the bulletin text of a range to out. Called on the workers, at
-  // most one range on each at a time; on the thread of topic_at where no
-  // worker could start.
-  using WriteRange = std::function<void(const Range& range, TextSink& out)>;
+  // What writing a range tells the pass's thread.
+  struct Written {
+    LineRuns lines;
+    // The byte 0x1A ended the text inside the range: the ranges behind it
+    // write nothing and tell nothing.
+    bool text_ended = false;
+  };
+  // Writes the bulletin text of a range to out, and what it held to written
+  // (cleared). Called on the workers, at most one range on each at a time;
+  // on the thread of add where no worker could start.
+  using WriteRange = std::function<void(const Range& range, TextSink& out, Written& written)>;
+  // Hears what each range held, in the order of the source, on the thread
+  // of add and finish.
+  using TakeWritten = std::function<void(const Written& written)>;
 
   // Two keep the bulletin's writes, one range after another, nearly always
   // busy; each costs its buffers.
   static constexpr int kWorkers = 2;
 
   // bulletin must outlive the writers. With no workers every range is
-  // written as it ends.
-  RangeWriters(TextSink& bulletin, WriteRange write_range, int workers = kWorkers);
+  // written as it is added.
+  RangeWriters(TextSink& bulletin, WriteRange write_range, TakeWritten take_written,
+               int workers = kWorkers);
   // Finishes.
   ~RangeWriters();
   RangeWriters(const RangeWriters&) = delete;
   RangeWriters& operator=(const RangeWriters&) = delete;
 
-  // At the start of each topic, with its offset in the source; the first
-  // range starts at 0.
-  void topic_at(std::uint64_t offset);
-  // Writes the last range, to the file's end, and returns once every range
-  // is in the bulletin.
+  // The next range, which starts where the one before ended (the first at
+  // 0). False once the text has ended in a range before it: no more are
+  // wanted.
+  bool add(const Range& range);
+  // Returns once every range is in the bulletin and told.
   void finish();
 
  private:
   class RangeSink;
-  struct Queued {
-    std::size_t index;
+  struct Slot {
     Range range;
+    Written written;
   };
 
-  void add(const Range& range);
   void start_workers();
   void work();
-  void wait_for_turn(std::size_t index);
-  void end_turn(std::size_t index);
+  // Hands the written ranges to take_written_, in order; with the lock
+  // held, which it lets go meanwhile.
+  void take_done(std::unique_lock<std::mutex>& lock);
+  // Whether the range is still wanted once it has its turn.
+  bool wait_for_turn(std::size_t index);
+  void end_turn(std::size_t index, bool text_ended);
 
   TextSink& bulletin_;
   WriteRange write_range_;
+  TakeWritten take_written_;
   const int worker_count_;
-  std::uint64_t start_ = 0;
-  std::size_t next_index_ = 0;
   bool started_ = false;
   bool finished_ = false;
+  bool ended_ = false;  // without workers
   std::vector<std::thread> workers_;
+  // A range's place from its adding to its telling: index modulo their
+  // number. Only the thread of add touches those before turn_.
+  std::vector<Slot> slots_;
 
   std::mutex mutex_;
-  std::condition_variable queue_changed_;
+  std::condition_variable work_added_;
   std::condition_variable turn_changed_;
-  std::deque<Queued> queue_;
+  std::condition_variable range_done_;
+  std::size_t added_ = 0;            // ranges added
+  std::size_t taken_ = 0;            // by workers
+  std::size_t turn_ = 0;             // whose text goes to the bulletin next; all before are done
+  std::size_t told_ = 0;             // to take_written_
+  std::size_t text_end_ = SIZE_MAX;  // the range in which the text ended
   bool closed_ = false;
-  std::size_t turn_ = 0;  // the range whose text goes to the bulletin next
 };
 
 }  // namespace kx::news

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "generator/testing/string_sink.h"
 
@@ -27,6 +28,17 @@ std::string text_of(const RangeWriters::Range& range) {
   return text;
 }
 
+// Tells a number: a body line for each bit set, a step without one for
+// each bit clear, from the lowest.
+struct Counted {
+  std::uint64_t value = 0;
+  std::uint64_t bit = 1;
+  void body_lines(std::uint32_t n) {
+    for (; n > 0; --n, bit *= 2) value += bit;
+  }
+  void line_feed() { bit *= 2; }
+};
+
 void write_text_of(const RangeWriters::Range& range, TextSink& out) {
   const std::string text = text_of(range);
   std::string_view rest = text;
@@ -44,29 +56,25 @@ void write_text_of(const RangeWriters::Range& range, TextSink& out) {
   }
 }
 
-// Topics start every 10 KiB of a 1 MB source: each range ends at the first
-// topic 48 KiB or more behind its start, the last at the file's end. Some
-// ranges take longer than the next, so that the next is done first; yet
-// every range's text reaches the bulletin whole and in order, written on the
-// workers (or, without them, on the thread that reads).
+// Ranges of 10 KiB each over 1 MB, with a body line and a step without one
+// told for each. Some ranges take longer than the next, so that the next is
+// done first; yet every range's text reaches the bulletin whole and in
+// order, written on the workers (or, without them, on the thread that adds
+// them), and what each told reaches that thread in order.
 TEST(RangeWriters, EachRangeReachesTheBulletinWholeAndInOrder) {
   std::string expected;
-  std::uint64_t start = 0;
-  for (std::uint64_t offset = 0; offset < 1'000'000; offset += kTopicEvery) {
-    if (offset - start < RangeWriters::kRangeSize) continue;
-    expected += text_of({start, offset});
-    start = offset;
-  }
-  expected += text_of({start, UINT64_MAX});
+  for (std::uint64_t start = 0; start < 1'000'000; start += kTopicEvery)
+    expected += text_of({start, start + kTopicEvery});
 
   for (int workers : {RangeWriters::kWorkers, 0}) {
     StringSink bulletin;
     std::mutex mutex;
     std::set<std::thread::id> writing_threads;
+    std::vector<std::uint64_t> told;
     {
       RangeWriters writers(
           bulletin,
-          [&](const RangeWriters::Range& range, TextSink& out) {
+          [&](const RangeWriters::Range& range, TextSink& out, RangeWriters::Written& written) {
             {
               const std::lock_guard lock(mutex);
               writing_threads.insert(std::this_thread::get_id());
@@ -74,27 +82,56 @@ TEST(RangeWriters, EachRangeReachesTheBulletinWholeAndInOrder) {
             if (range.start / kTopicEvery % 3 == 0)
               std::this_thread::sleep_for(std::chrono::milliseconds(2));
             write_text_of(range, out);
+            for (std::uint64_t n = range.start / kTopicEvery; n > 0; n /= 2)
+              n % 2 ? written.lines.body_line() : written.lines.line_feed();
+          },
+          [&](const RangeWriters::Written& written) {
+            Counted counted;
+            written.lines.tell(counted);
+            told.push_back(counted.value);
           },
           workers);
-      for (std::uint64_t offset = 0; offset < 1'000'000; offset += kTopicEvery)
-        writers.topic_at(offset);
+      for (std::uint64_t start = 0; start < 1'000'000; start += kTopicEvery)
+        ASSERT_TRUE(writers.add({start, start + kTopicEvery}));
       writers.finish();
     }
     ASSERT_EQ(bulletin.bytes.size(), expected.size()) << workers;
     EXPECT_TRUE(bulletin.bytes == expected) << workers;
     EXPECT_EQ(writing_threads.count(std::this_thread::get_id()), workers == 0 ? 1u : 0u);
     EXPECT_LE(writing_threads.size(), workers == 0 ? 1u : static_cast<std::size_t>(workers));
+    ASSERT_EQ(told.size(), 1'000'000 / kTopicEvery + 1);
+    for (std::size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], i) << workers;
   }
 }
 
-// A source of one range: written when the writers finish, to the file's end.
-TEST(RangeWriters, ASmallSourceIsOneRange) {
-  StringSink bulletin;
-  RangeWriters writers(bulletin, write_text_of);
-  writers.topic_at(0);
-  writers.topic_at(100);
-  writers.finish();
-  EXPECT_EQ(bulletin.bytes, text_of({0, UINT64_MAX}));
+// A range in which the text ends: those added behind it write nothing and
+// tell nothing, and no range is wanted after it.
+TEST(RangeWriters, NothingBehindTheRangeWhereTheTextEnds) {
+  for (int workers : {RangeWriters::kWorkers, 0}) {
+    StringSink bulletin;
+    std::size_t told = 0;
+    std::size_t added = 0;
+    {
+      RangeWriters writers(
+          bulletin,
+          [](const RangeWriters::Range& range, TextSink& out, RangeWriters::Written& written) {
+            write_text_of(range, out);
+            written.text_ended = range.start == 3 * kTopicEvery;
+          },
+          [&](const RangeWriters::Written&) { ++told; }, workers);
+      for (std::uint64_t start = 0; start < 100 * kTopicEvery; start += kTopicEvery) {
+        if (!writers.add({start, start + kTopicEvery})) break;
+        ++added;
+      }
+      writers.finish();
+    }
+    std::string expected;
+    for (std::uint64_t start = 0; start <= 3 * kTopicEvery; start += kTopicEvery)
+      expected += text_of({start, start + kTopicEvery});
+    EXPECT_TRUE(bulletin.bytes == expected) << workers;
+    EXPECT_EQ(told, 4u) << workers;
+    EXPECT_LT(added, 100u) << workers;
+  }
 }
 
 }  // namespace

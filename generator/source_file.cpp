@@ -90,8 +90,17 @@ std::unique_ptr<InputFile> read_by_offsets(InputFile& file, std::uint64_t start,
   return std::make_unique<FilePart>(file, start, end);
 }
 
+std::unique_ptr<InputFile> text_part(InputFile& text, std::uint64_t start, std::uint64_t end) {
+  if (std::unique_ptr<InputFile> decoded = text.decoded_part(start, end)) return decoded;
+  return read_by_offsets(*text.stored(), start, end);
+}
+
 SourceFile SourceFile::part(std::uint64_t start, std::uint64_t end) {
   return SourceFile(read_by_offsets(*file_, start, end), status_);
+}
+
+SourceFile SourceFile::text_part(std::uint64_t start, std::uint64_t end) {
+  return SourceFile(kx::news::text_part(*file_, start, end), status_);
 }
 
 void SourceFile::rewind() {

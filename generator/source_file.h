@@ -20,6 +20,11 @@ namespace kx::news {
 // not 0), from start to end (or to its end), as a file of their own read by
 // offsets; file must outlive it.
 std::unique_ptr<InputFile> read_by_offsets(InputFile& file, std::uint64_t start, std::uint64_t end);
+// What text reads of the bytes of text.stored() (not nullptr) from the line
+// start start to the line start end (or to the end), as a file of its own
+// read by offsets: for another thread while text is read on. text.stored()
+// must outlive it.
+std::unique_ptr<InputFile> text_part(InputFile& text, std::uint64_t start, std::uint64_t end);
 
 // A text file read line by line: CR, CR LF or a lone LF end a line, a line
 // keeps its first 255 characters, and the byte 0x1A ends the file. Memory
@@ -33,6 +38,8 @@ class SourceFile {
     if (start_ < end_ && !status_.pending()) return buffer_[start_] == kEndOfText;
     return at_end_of_buffer();
   }
+  // Once at_end(): whether the byte 0x1A ended the text, not the file's end.
+  bool ended_by_end_of_text() const { return start_ < end_ && !status_.pending(); }
   // At the end, the line is empty.
   void read_line(Line& line);
   // The same line without a copy where it lies whole in the buffer. The text
@@ -59,6 +66,8 @@ class SourceFile {
   void close();
   // The file itself, for a reading of its own (the web files').
   InputFile& input() { return *file_; }
+  // Where the failures of this source and its parts go.
+  IoStatus& status() { return status_; }
 
   // How many bytes of the file lie in front of the next line.
   std::uint64_t position() const { return buffer_offset_ + start_; }
@@ -68,6 +77,10 @@ class SourceFile {
   // own, read by offsets, whose failures go to this one's status: for
   // another thread while this one reads on. This one must outlive it.
   SourceFile part(std::uint64_t start, std::uint64_t end);
+  // The same for the text of a part of the stored file (input().stored(),
+  // not nullptr) from one line start to another: decoded where this one
+  // decodes it.
+  SourceFile text_part(std::uint64_t start, std::uint64_t end);
 
  private:
   // The length of the text in front of the first CR, LF or end-of-text byte.

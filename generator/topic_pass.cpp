@@ -8,8 +8,10 @@
 #include "generator/body_line.h"
 #include "generator/colouriser.h"
 #include "generator/date_normaliser.h"
+#include "generator/line_runs.h"
 #include "generator/range_writers.h"
 #include "generator/topic_header.h"
+#include "generator/topic_starts.h"
 
 namespace kx::news {
 namespace {
@@ -19,58 +21,40 @@ enum class BodyLines {
   Plain,       // "News.Asc": markers removed
   Uncoloured,  // "News.Ans" without class colouring: markers become codes
   ByClass,     // "News.Ans" coloured by character class
-  None,        // nothing: the progress, and where the topics start
-};
-
-// The display of a range written on a worker: the progress was shown as the
-// pass read the range.
-struct Unseen {
-  void show_progress(BulletinMode, std::uint32_t) {}
-  void progress_line_feed() {}
 };
 
 // Built once for each vector path and kind of body lines, with the scans of
-// Blocks and everything a body line needs inside. at_topic(offset) hears of
-// each topic's start.
-template <class Blocks, BodyLines kind, class Display, class AtTopic>
+// Blocks and everything a body line needs inside.
+template <class Blocks, BodyLines kind, class Display>
 void write_topics(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                  const ColourSettings& colours, const MonthNames& months, Display& progress,
-                  AtTopic at_topic) {
+                  const ColourSettings& colours, const MonthNames& months, Display& progress) {
   const Colouriser colouriser{colours};
   LineCounter<Display> lines{progress, mode};
   // The title line, then each body line: used before the source moves on.
   PaddedLine current;
   for (;;) {
-    at_topic(source.position());
     // Empty lines in front of a date line and of a title line are skipped.
     do {
       if (source.at_end()) return;
       current = source.template next_line<Blocks>();
     } while (current.text.empty());
     // Normalised as read: reading the title may refill the source's buffer.
-    const Line date = [&current, &months] {
-      if constexpr (kind == BodyLines::None) return Line{};
-      return normalise_date(current, months);
-    }();
+    const Line date = normalise_date(current, months);
     current = {};
     while (current.text.empty() && !source.at_end()) current = source.template next_line<Blocks>();
 
-    if constexpr (kind != BodyLines::None) {
-      write_topic_header(mode, date, current, colours, bulletin);
-      if (mode == BulletinMode::Ansi) colouriser.write_topic_start(bulletin);
-    }
+    write_topic_header(mode, date, current, colours, bulletin);
+    if (mode == BulletinMode::Ansi) colouriser.write_topic_start(bulletin);
 
     // The title line itself may be the separator: a topic without a body.
     // Told once for each line: the writing in between may be taken to
     // change the line's bytes.
     bool separator = current.text == kTopicSeparator;
     while (!separator && !source.at_end()) {
-      if constexpr (kind == BodyLines::None || kind == BodyLines::ByClass) {
+      if constexpr (kind == BodyLines::ByClass) {
         current = source.template next_line<Blocks>();
         separator = current.text == kTopicSeparator;
-        if constexpr (kind == BodyLines::ByClass) {
-          if (!separator) colouriser.write_by_class<Blocks>(current, bulletin);
-        }
+        if (!separator) colouriser.write_by_class<Blocks>(current, bulletin);
       } else {
         // The line is copied behind the indent as it is read: "News.Asc"
         // and an uncoloured "News.Ans" take it so, but for its markers.
@@ -99,32 +83,37 @@ template <class Blocks, class Display>
 void write_topics_of_kind(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                           const ColourSettings& colours, const MonthNames& months,
                           Display& progress) {
-  auto unheard = [](std::uint64_t) {};
   if (mode == BulletinMode::Ascii)
-    write_topics<Blocks, BodyLines::Plain>(mode, source, bulletin, colours, months, progress,
-                                           unheard);
+    write_topics<Blocks, BodyLines::Plain>(mode, source, bulletin, colours, months, progress);
   else if (colours.char_class_colouring)
-    write_topics<Blocks, BodyLines::ByClass>(mode, source, bulletin, colours, months, progress,
-                                             unheard);
+    write_topics<Blocks, BodyLines::ByClass>(mode, source, bulletin, colours, months, progress);
   else
-    write_topics<Blocks, BodyLines::Uncoloured>(mode, source, bulletin, colours, months, progress,
-                                                unheard);
+    write_topics<Blocks, BodyLines::Uncoloured>(mode, source, bulletin, colours, months, progress);
 }
 
 // Ranges of topics written on workers, each on this vector path, while this
-// thread reads the topics for the display and the ranges' ends.
+// thread finds where they end and tells the display what each held.
 template <class Blocks, class Display>
-void write_topics_in_ranges(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                            const ColourSettings& colours, const MonthNames& months,
-                            Display& progress) {
-  RangeWriters writers(bulletin, [&](const RangeWriters::Range& range, TextSink& out) {
-    SourceFile part = source.part(range.start, range.end);
-    Unseen unseen;
-    on_path_of<Blocks>(
-        [&](auto) { write_topics_of_kind<Blocks>(mode, part, out, colours, months, unseen); });
-  });
-  write_topics<Blocks, BodyLines::None>(mode, source, bulletin, colours, months, progress,
-                                        [&](std::uint64_t offset) { writers.topic_at(offset); });
+void write_topics_in_ranges(BulletinMode mode, SourceFile& source, InputFile& stored,
+                            TextSink& bulletin, const ColourSettings& colours,
+                            const MonthNames& months, Display& progress) {
+  LineCounter<Display> lines{progress, mode};
+  RangeWriters writers(
+      bulletin,
+      [&](const RangeWriters::Range& range, TextSink& out, RangeWriters::Written& written) {
+        SourceFile part = source.text_part(range.start, range.end);
+        on_path_of<Blocks>([&](auto) {
+          write_topics_of_kind<Blocks>(mode, part, out, colours, months, written.lines);
+        });
+        written.text_ended = part.ended_by_end_of_text();
+      },
+      [&lines](const RangeWriters::Written& written) { written.lines.tell(lines); });
+  TopicStarts starts(stored, source.status());
+  for (std::uint64_t start = 0;;) {
+    const std::uint64_t end = starts.after(start + RangeWriters::kRangeSize);
+    if (!writers.add({start, end}) || end == TopicStarts::kNone) break;
+    start = end;
+  }
   writers.finish();
 }
 
@@ -132,14 +121,15 @@ template <class Display>
 void write_topics_on_path(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                           const ColourSettings& colours, const MonthNames& months,
                           Display& progress) {
-  // Ranges cost a second reading of the source: worth it for a large one,
+  // Ranges cost their buffers and threads: worth it for a large source,
   // where a second processor takes them.
-  const bool in_ranges =
-      source.shared_size() >= RangeWriters::kLeastSource && second_processor_available();
+  InputFile* const stored = source.input().stored();
+  const bool in_ranges = stored != nullptr && stored->shared_size() >= RangeWriters::kLeastSource &&
+                         second_processor_available();
   on_vector_path([&](auto blocks) {
     using Blocks = decltype(blocks);
     if (in_ranges)
-      write_topics_in_ranges<Blocks>(mode, source, bulletin, colours, months, progress);
+      write_topics_in_ranges<Blocks>(mode, source, *stored, bulletin, colours, months, progress);
     else
       write_topics_of_kind<Blocks>(mode, source, bulletin, colours, months, progress);
   });

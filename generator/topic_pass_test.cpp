@@ -13,6 +13,7 @@
 #include "generator/testing/memory_file_system.h"
 #include "generator/testing/string_sink.h"
 #include "generator/topic_header.h"
+#include "generator/utf8_input_file.h"
 #include "testing/vector_paths.h"
 
 namespace kx::news {
@@ -43,6 +44,7 @@ struct SourceReads {
   bool shared = true;
   std::size_t at_most = 1 << 20;  // bytes a read hands out
   std::string failing;            // operations that fail with EIO
+  bool utf8 = false;              // the source is read as UTF-8
 };
 
 Pass run_pass(BulletinMode mode, std::string source_bytes, const ColourSettings& colours = {},
@@ -53,7 +55,9 @@ Pass run_pass(BulletinMode mode, std::string source_bytes, const ColourSettings&
   files.set_read_chunk(reads.at_most);
   if (!reads.failing.empty()) files.fail_when(reads.failing, EIO);
   IoStatus status;
-  SourceFile source(files.open_for_reading("news.txt").file, status);
+  Opened<InputFile> file = files.open_for_reading("news.txt");
+  if (reads.utf8) file = Utf8InputFile::wrap(std::move(file.file));
+  SourceFile source(std::move(file.file), status);
   StringSink sink;
   RecordingProgress progress;
   write_topic_pass(mode, source, sink, colours, progress);
@@ -251,6 +255,46 @@ TEST_P(TopicPasses, WriteInRangesWhatOnePassInTurnWrites) {
         ASSERT_TRUE(in_ranges.bulletin == in_turn.bulletin) << at_most;
         ASSERT_EQ(in_ranges.progress, in_turn.progress) << at_most;
       }
+    }
+  }
+}
+
+// The same source in UTF-8, with a mark at its start and characters of
+// two and three bytes: written in ranges of the file as stored, each decoded
+// apart, it gives what the source in code page 437 gives in turn.
+TEST(TopicReader, AUtf8SourceInRangesGivesWhatItsCp437FormGivesInTurn) {
+  if (!second_processor_available()) GTEST_SKIP() << "one processor: no ranges";
+  std::string cp437;
+  std::string utf8 = "\xEF\xBB\xBF";
+  for (int topic = 0; cp437.size() < 3 * RangeWriters::kLeastSource; ++topic) {
+    const std::string date = std::to_string(topic % 28 + 1) + ".5.94\r\n";
+    cp437 += date +
+             "Gr\x81\xE1"
+             "e " +
+             std::to_string(topic) + "\r\n";
+    utf8 += date +
+            "Gr\xC3\xBC\xC3\x9F"
+            "e " +
+            std::to_string(topic) + "\r\n";
+    for (int line = topic % 7; line > 0; --line) {
+      cp437 += "\xDA\xC4 @_K\x94ln@_ und \x84 ist sch\x94n\r\n";
+      utf8 += "\xE2\x94\x8C\xE2\x94\x80 @_K\xC3\xB6ln@_ und \xC3\xA4 ist sch\xC3\xB6n\r\n";
+    }
+    cp437 += "/***/\r\n";
+    utf8 += "/***/\r\n";
+  }
+  ColourSettings by_class;
+  by_class.char_class_colouring = true;
+  for (BulletinMode mode : {BulletinMode::Ascii, BulletinMode::Ansi}) {
+    for (const ColourSettings& colours : {ColourSettings{}, by_class}) {
+      const Pass in_ranges = run_pass(
+          mode, utf8, colours, {.shared = true, .at_most = 4093, .failing = "", .utf8 = true});
+      const Pass in_turn =
+          run_pass(mode, cp437, colours,
+                   {.shared = false, .at_most = 1 << 20, .failing = "", .utf8 = false});
+      ASSERT_TRUE(in_ranges.in_ranges);
+      ASSERT_TRUE(in_ranges.bulletin == in_turn.bulletin);
+      ASSERT_EQ(in_ranges.progress, in_turn.progress);
     }
   }
 }

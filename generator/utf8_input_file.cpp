@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "generator/source_file.h"
+
 namespace kx::news {
 
 Opened<InputFile> Utf8InputFile::wrap(std::unique_ptr<InputFile> file) {
@@ -10,6 +12,12 @@ Opened<InputFile> Utf8InputFile::wrap(std::unique_ptr<InputFile> file) {
   if (decoder.error) return {decoder.error, nullptr};
   return {0,
           std::unique_ptr<InputFile>(new Utf8InputFile(std::move(file), std::move(decoder.file)))};
+}
+
+std::unique_ptr<InputFile> Utf8InputFile::decoded_part(std::uint64_t start, std::uint64_t end) {
+  return std::unique_ptr<InputFile>(new Utf8InputFile(read_by_offsets(*file_->stored(), start, end),
+                                                      std::make_unique<Utf8ToCp437>(*decoder_),
+                                                      start == 0));
 }
 
 int Utf8InputFile::refill() {

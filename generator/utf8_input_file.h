@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -25,11 +26,15 @@ class Utf8InputFile final : public InputFile {
 
   ReadResult read(char* buffer, std::size_t capacity) override;
   int rewind() override;
+  InputFile* stored() override { return file_->stored(); }
+  // A part that starts at the file's start skips the mark there.
+  std::unique_ptr<InputFile> decoded_part(std::uint64_t start, std::uint64_t end) override;
   int close() override;
 
  private:
-  Utf8InputFile(std::unique_ptr<InputFile> file, std::unique_ptr<Utf8ToCp437> decoder)
-      : file_(std::move(file)), decoder_(std::move(decoder)) {}
+  Utf8InputFile(std::unique_ptr<InputFile> file, std::unique_ptr<Utf8ToCp437> decoder,
+                bool at_file_start = true)
+      : file_(std::move(file)), decoder_(std::move(decoder)), at_file_start_(at_file_start) {}
   // Reads more of the file behind what is still undecoded: 0 or the error.
   int refill();
 
@@ -39,7 +44,7 @@ class Utf8InputFile final : public InputFile {
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
-  bool at_file_start_ = true;
+  bool at_file_start_;
 };
 
 }  // namespace kx::news
