@@ -1,16 +1,18 @@
 // The check of the sysop's files: the input is the configuration, a byte
-// 0x00, then news.txt (or only news.txt). A run tells the same as a check,
-// the same on the vector and the portable scans, each reading in pieces of a
-// size that the input's length picks (one size for each scan and input,
-// which the fuzzer varies with the length); the run's bulletins and console
-// are those of a run without a check; the check writes nothing; every
-// finding is one line that names its file and holds nothing but printable
-// ASCII.
+// 0x00, then news.txt (or only news.txt). A run tells the same as a check
+// and ends alike (refused where the configuration names a bulletin as a
+// web file), the same on the vector and the portable scans, each reading in
+// pieces of a size that the input's length picks (one size for each scan
+// and input, which the fuzzer varies with the length); the run's bulletins
+// and console are those of a run without a check; the check writes nothing;
+// every finding is one line that names its file and holds nothing but
+// printable ASCII.
 #include <cstdlib>
 #include <iterator>
 
 #include "fuzz/both_variants.h"
 #include "fuzz/fuzz_input.h"
+#include "generator/generator_run.h"
 
 namespace {
 
@@ -30,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& run_findings = expected[4];
   const std::string& check_code = expected[5];
   const std::string& check_findings = expected[6];
-  if (run_code != "0" || check_code != "0") std::abort();
+  // A configuration that names a bulletin as a web file is refused alike.
+  const std::string refused = std::to_string(kx::news::kExitSourceIsBulletin);
+  if (run_code != check_code || (run_code != "0" && run_code != refused)) std::abort();
   if (run_findings != check_findings || !expected[7].empty()) std::abort();
   const auto plain = kx::fuzz::generator_run(configuration, news, 1 << 20);
   for (std::size_t i = 1; i <= 3; ++i) {

@@ -2,7 +2,8 @@
 // is the configuration, a byte 0x00, then news.txt (or only news.txt). The
 // vector and the portable scans, each reading the files in pieces of a size
 // that the input's length picks, give the same bulletins and console; both
-// bulletins are complete. One size for each scan and input, not every size
+// bulletins are complete, or none is written where the configuration names
+// a bulletin as a web file. One size for each scan and input, not every size
 // for every input: as the fuzzer varies an input's length it varies the
 // sizes, and each input costs two runs instead of seven.
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "fuzz/both_variants.h"
 #include "fuzz/fuzz_input.h"
+#include "generator/generator_run.h"
 
 namespace {
 
@@ -26,9 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (news.find('\0') != std::string_view::npos) configuration = kx::fuzz::take_until_nul(news);
   constexpr std::size_t kSizes = std::size(kReadSizes);
   const auto vector = kx::fuzz::generator_run(configuration, news, kReadSizes[size % kSizes]);
-  if (vector[0] != "0") std::abort();
-  for (std::size_t bulletin : {2, 3}) {
-    if (!vector[bulletin].ends_with("\x01\r\n")) std::abort();
+  if (vector[0] == std::to_string(kx::news::kExitSourceIsBulletin)) {
+    // The configuration names a bulletin as a web file: nothing is written.
+    if (vector[2] != "(none)" || vector[3] != "(none)") std::abort();
+  } else {
+    if (vector[0] != "0") std::abort();
+    for (std::size_t bulletin : {2, 3}) {
+      if (!vector[bulletin].ends_with("\x01\r\n")) std::abort();
+    }
   }
   const std::size_t portable_read = kReadSizes[size / kSizes % kSizes];
   if (kx_portable::fuzz::generator_run(configuration, news, portable_read) != vector) std::abort();
