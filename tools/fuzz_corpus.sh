@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Keeps what the fuzz runs of a build tree found, where it adds coverage: for
-# each target, libFuzzer's merge adds to fuzz/corpus/TARGET those inputs of
-# BUILD/corpus/TARGET that reach what the corpus there does not yet reach
-# (the seeds stay as they are). Prints the inputs and bytes per target.
+# each target, libFuzzer's merge adds to fuzz/corpus/TARGET a smallest set of
+# the inputs of BUILD/corpus/TARGET that reach code (edges, not how often)
+# that the corpus there does not yet reach; the seeds stay as they are.
+# Prints the inputs and bytes per target.
 set -euo pipefail
 build=${1:-build/fuzz}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +14,8 @@ for target in "$build"/bin/*_fuzz; do
   found="$build/corpus/$name"
   mkdir -p "$kept"
   if [ -d "$found" ]; then
-    "$target" -merge=1 -dict="$root/fuzz/kx.dict" "$kept" "$found" >"$build/$name.merge.log" 2>&1
+    "$target" -set_cover_merge=1 -use_counters=0 -dict="$root/fuzz/kx.dict" "$kept" "$found" \
+      >"$build/$name.merge.log" 2>&1
   fi
   printf '%-18s %8s %10s\n' "$name" "$(find "$kept" -type f | wc -l)" \
     "$(du -sb "$kept" | cut -f1)"
