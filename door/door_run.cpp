@@ -12,6 +12,7 @@
 
 #include "common/descriptor.h"
 #include "common/dos_name.h"
+#include "common/system_messages.h"
 #include "common/text_lines.h"
 #include "door/descriptor_line.h"
 #include "door/hangup_signals.h"
@@ -34,7 +35,7 @@ constexpr auto kDrainBound = std::chrono::milliseconds(1500);
 Result<std::string> read_drop_bytes(const std::string& path) {
   int error = 0;
   Descriptor file = open_without_blocking(path, O_RDONLY, error);
-  if (!file.valid()) return Failure{std::string("cannot open it: ") + std::strerror(error)};
+  if (!file.valid()) return Failure{std::string("cannot open it: ") + english_strerror(error)};
   struct stat info;
   if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return Failure{"it is no regular file"};
@@ -50,7 +51,7 @@ Result<std::string> read_drop_bytes(const std::string& path) {
   if (read_error != 0 || bytes.size() > kMaxDropFileSize) {
     explicit_bzero(bytes.data(), bytes.size());
     if (read_error != 0)
-      return Failure{std::string("cannot read it: ") + std::strerror(read_error)};
+      return Failure{std::string("cannot read it: ") + english_strerror(read_error)};
     return Failure{"it is larger than " + std::to_string(kMaxDropFileSize / 1024) + " KiB"};
   }
   if (bytes.empty()) return Failure{"it is empty"};

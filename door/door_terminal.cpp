@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/system_messages.h"
+
 namespace kx::door {
 
 namespace {
@@ -64,9 +66,9 @@ std::string DoorTerminal::end_text() const {
     case LineEnd::Closed:
       return "caller hung up (line closed)";
     case LineEnd::ReadFailed:
-      return std::string("caller hung up (read: ") + std::strerror(end_detail_) + ")";
+      return std::string("caller hung up (read: ") + english_strerror(end_detail_) + ")";
     case LineEnd::WriteFailed:
-      return std::string("line failed on write (") + std::strerror(end_detail_) + ")";
+      return std::string("line failed on write (") + english_strerror(end_detail_) + ")";
     case LineEnd::Idle:
       return "caller idle for " + std::to_string(settings_.idle.count()) + " minute(s)";
     case LineEnd::TimeUp:

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/descriptor.h"
+#include "common/system_messages.h"
 
 namespace kx::language {
 
@@ -20,7 +21,7 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 // (a folder or a device of that name is no catalogue, and never waited for).
 Result<std::string> read_catalogue_file(const std::string& path, int& error) {
   Descriptor file = open_without_blocking(path, O_RDONLY, error);
-  if (!file.valid()) return Failure{std::strerror(error)};
+  if (!file.valid()) return Failure{english_strerror(error)};
   struct stat info;
   if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     error = EINVAL;
@@ -31,7 +32,7 @@ Result<std::string> read_catalogue_file(const std::string& path, int& error) {
     bytes.append(piece);
     return bytes.size() <= Catalogue::kMaxSize;
   });
-  if (error != 0) return Failure{std::strerror(error)};
+  if (error != 0) return Failure{english_strerror(error)};
   return bytes;
 }
 

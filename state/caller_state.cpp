@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/iconv_handle.h"
+#include "common/system_messages.h"
 #include "state/old_files.h"
 #include "state/sqlite_handle.h"
 
@@ -318,7 +319,7 @@ void CallerState::Open::take_in_old_files(const StateFiles& files,
     if (std::rename(old.path.c_str(), renamed.c_str()) == 0) {
       note += "; the file is now " + renamed;
     } else {
-      note += "; it could not be renamed (" + std::string(std::strerror(errno)) +
+      note += "; it could not be renamed (" + std::string(english_strerror(errno)) +
               ") and will be taken in again";
     }
     notes.push_back(note);
@@ -341,7 +342,7 @@ Result<CallerState> CallerState::open(const StateFiles& files, const Patience& p
   open->to_utf8 = open_iconv("UTF-8", "CP437");
   if (!open->to_utf8) {
     return open->failure(std::string(": iconv cannot convert CP437 to UTF-8: ") +
-                         std::strerror(errno));
+                         english_strerror(errno));
   }
   sqlite3* connection = nullptr;
   const int opened =

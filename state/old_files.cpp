@@ -7,6 +7,7 @@
 
 #include "common/descriptor.h"
 #include "common/number_text.h"
+#include "common/system_messages.h"
 #include "common/text_lines.h"
 
 namespace kx::state {
@@ -63,11 +64,11 @@ Result<bool> read_old_lines(const std::string& path, std::string_view what,
   Descriptor file = open_without_blocking(path, O_RDONLY, error);
   if (!file.valid()) {
     if (error == ENOENT) return true;
-    return Failure{"cannot open " + named + ": " + std::strerror(error)};
+    return Failure{"cannot open " + named + ": " + english_strerror(error)};
   }
   struct stat info;
   if (fstat(file.get(), &info) != 0) {
-    return Failure{"cannot read " + named + ": " + std::strerror(errno)};
+    return Failure{"cannot read " + named + ": " + english_strerror(errno)};
   }
   if (!S_ISREG(info.st_mode)) return Failure{named + " is no regular file"};
   if (info.st_size > kMaxOldFileSize) return Failure{named + " is too large"};
@@ -98,7 +99,7 @@ Result<bool> read_old_lines(const std::string& path, std::string_view what,
     }
     return true;
   });
-  if (read_error != 0) return Failure{"cannot read " + named + ": " + std::strerror(read_error)};
+  if (read_error != 0) return Failure{"cannot read " + named + ": " + english_strerror(read_error)};
   if (total > kMaxOldFileSize) return Failure{named + " is too large"};
   if (!rest.empty()) hand_on(rest);
   return true;

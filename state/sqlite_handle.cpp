@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/system_messages.h"
+
 namespace kx::state {
 
 std::string sqlite_error(sqlite3* connection) {
@@ -9,7 +11,7 @@ std::string sqlite_error(sqlite3* connection) {
   const int code = sqlite3_extended_errcode(connection);
   if ((code & 0xFF) == SQLITE_CANTOPEN || (code & 0xFF) == SQLITE_IOERR) {
     if (const int error = sqlite3_system_errno(connection)) {
-      text += std::string(" (") + std::strerror(error) + ")";
+      text += std::string(" (") + english_strerror(error) + ")";
     }
   }
   return text;
