@@ -9,7 +9,13 @@
 namespace kx {
 
 struct Failure {
+  // As the code writes it: what logs keep.
   std::string message;
+  // The same for the person at a terminal, in their language, where it is
+  // another.
+  std::string translated = {};
+
+  const std::string& shown() const { return translated.empty() ? message : translated; }
 };
 
 template <typename T>
@@ -23,6 +29,7 @@ class [[nodiscard]] Result {
   T& value() { return std::get<0>(state_); }
   const T& value() const { return std::get<0>(state_); }
   const std::string& error() const { return std::get<1>(state_).message; }
+  const Failure& failure() const { return std::get<1>(state_); }
 
  private:
   std::variant<T, Failure> state_;

@@ -94,7 +94,7 @@ std::string with_number(std::string_view text, unsigned long n) {
   return std::string(text.substr(0, at)) + std::to_string(n) + std::string(text.substr(at + 3));
 }
 
-std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
+std::string filled(std::string_view text, std::span<const std::string_view> values) {
   std::string out;
   auto value = values.begin();
   std::size_t from = 0;

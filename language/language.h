@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,9 @@ LanguageChoice load_language(std::string_view code, const std::vector<std::strin
 std::string with_number(std::string_view text, unsigned long n);
 // The text with each "%s" replaced by the next of values (nothing once they
 // have run out).
-std::string filled(std::string_view text, std::initializer_list<std::string_view> values);
+std::string filled(std::string_view text, std::span<const std::string_view> values);
+inline std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
+  return filled(text, std::span(values.begin(), values.size()));
+}
 
 }  // namespace kx::language

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/system_messages.h"
 #include "language/catalogue_folders.h"
 #include "language/language.h"
 
@@ -45,5 +48,18 @@ std::string sysop_text_n(std::string_view singular, std::string_view plural, uns
   const std::string more(plural);
   return dngettext(domain().c_str(), one.c_str(), more.c_str(), n);
 }
+
+Failure sysop_failure(std::string_view text, std::initializer_list<SysopValue> values) {
+  std::vector<std::string_view> logged, shown;
+  for (const SysopValue& value : values) {
+    logged.push_back(value.message());
+    shown.push_back(value.shown());
+  }
+  Failure failure{filled(text, logged), filled(sysop_text(text), shown)};
+  if (failure.translated == failure.message) failure.translated.clear();
+  return failure;
+}
+
+Failure system_failure(int error) { return {english_strerror(error), std::strerror(error)}; }
 
 }  // namespace kx::language

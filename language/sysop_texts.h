@@ -6,8 +6,11 @@
 // these; their language is chosen apart (language.h).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "common/result.h"
 
 namespace kx::language {
 
@@ -24,5 +27,33 @@ std::string sysop_text_n(std::string_view singular, std::string_view plural, uns
 // Marks a text for the catalogues where it is kept, to be looked up with
 // sysop_text where it is shown.
 constexpr const char* sysop_text_noop(const char* text) { return text; }
+
+// What fills a field of a sysop_failure: a value that reads the same in
+// either form (a path, a number, a name), or a failure with both its forms.
+class SysopValue {
+ public:
+  SysopValue(std::string_view same) : message_(same), shown_(same) {}
+  SysopValue(const std::string& same) : SysopValue(std::string_view(same)) {}
+  SysopValue(const char* same) : SysopValue(std::string_view(same)) {}
+  SysopValue(const Failure& failure) : message_(failure.message), shown_(failure.shown()) {}
+
+  std::string_view message() const { return message_; }
+  std::string_view shown() const { return shown_; }
+
+ private:
+  std::string_view message_;
+  std::string_view shown_;
+};
+
+// A message for the sysop that may be read in a log as well as at a
+// terminal: text (ASCII, as the code writes it) with each "%s" filled by the
+// next of values, as written for the log, which the sysop searches in one
+// language whatever the locale, and translated in the locale's language for
+// the terminal.
+Failure sysop_failure(std::string_view text, std::initializer_list<SysopValue> values = {});
+
+// The system's reason for the error number in both forms: English for the
+// log, the locale's for the terminal.
+Failure system_failure(int error);
 
 }  // namespace kx::language

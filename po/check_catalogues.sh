@@ -22,8 +22,8 @@ cmp -s "$scratch/cp437" "$scratch/cp850" || {
 # The sysop's texts are looked up by gettext as the code writes them, and the
 # catalogues hold UTF-8: only ASCII ones are found.
 (cd "$tree" && "$xgettext" --language=C++ --keyword= --keyword=sysop_text \
-  --keyword=sysop_text_n:1,2 --keyword=sysop_text_noop --files-from="$list" \
-  --output="$scratch/sysop.pot") || {
+  --keyword=sysop_text_n:1,2 --keyword=sysop_text_noop --keyword=sysop_failure \
+  --files-from="$list" --output="$scratch/sysop.pot") || {
   echo "a text for the sysop (sysop_text) is not ASCII" >&2; exit 1; }
 
 status=0

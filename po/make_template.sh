@@ -12,5 +12,6 @@ cd "$tree"
 "$xgettext" --language=C++ --from-code=CP850 --add-comments=TRANSLATORS \
   --keyword= --keyword=tr --keyword=tr_in:1c,2 --keyword=tr_n:1,2 \
   --keyword=sysop_text --keyword=sysop_text_n:1,2 --keyword=sysop_text_noop \
+  --keyword=sysop_failure \
   --package-name=kx-news --package-version="$version" \
   --files-from="$list" --output="$template"
