@@ -149,10 +149,12 @@ DoorLineSettings door_line_settings(const DoorCall& call, LineClock& clock, bool
 
 int serve_door_call(DoorCall& call, const host::RunSettings& run, DoorTerminal& terminal,
                     host::HostLog& log) {
+  // The run's messages join the log as the code writes them.
   std::ostringstream errors;
   host::FixedUserSource users(call.profile);
   host::SessionConduct conduct;
-  int status = host::run_host(run, users, terminal, errors, &conduct);
+  int status =
+      host::run_host(run, users, terminal, {errors, host::SysopErrors::Reader::Log}, &conduct);
   log_lines(log, errors.str());
 
   const bool started = status != host::kExitNotStarted;
@@ -212,10 +214,9 @@ int run_door(const DoorSettings& settings) {
       standard_line.put_back();
     }
   }
-  const auto converter =
-      screen::converter_for_caller(settings.utf8, [&log](const std::string& why) {
-        log.append(0, "pex-host: " + why + "; sending code page 437 as it is");
-      });
+  const auto converter = screen::converter_for_caller(settings.utf8, [&log](const Failure& why) {
+    log.append(0, "pex-host: " + why.message + "; sending code page 437 as it is");
+  });
   host::RunSettings run = door_run_settings(call.value(), terminal_rows(output_fd));
   run.patience = patience;
 

@@ -13,13 +13,18 @@ namespace kx::host {
 
 Result<pex::HostStamp> parse_login_stamp(std::string_view text) {
   if (auto stamp = pex::parse_stamp_text(text)) return *stamp;
-  return Failure{
-      "--last-login needs \"YYYY-MM-DD HH:MM:SS\" (a real date from 1900 to 2155), "
-      "not \"" +
-      std::string(text) + "\""};
+  return language::sysop_failure(
+      // TRANSLATORS: pex-host's messages on its command line go to standard
+      // error (in door mode to the log, in English). In them the first %s is
+      // an option's name (--system), a %s in quotes the value as typed; the
+      // fields keep their order. "YYYY-MM-DD HH:MM:SS" is the value's form.
+      "--last-login needs \"YYYY-MM-DD HH:MM:SS\" (a real date from 1900 to 2155), not \"%s\"",
+      {text});
 }
 
 namespace {
+
+using language::sysop_failure;
 
 // Where an option may be given.
 enum class Mode {
@@ -47,8 +52,8 @@ struct HostOption {
   Setter set;
   // The usage's lines for it, '\n' between them.
   std::string help;
-  // Terminal: why it does not go with --door.
-  std::string_view reason = {};
+  // Terminal: why it does not go with --door (marked for the catalogues).
+  const char* reason = "";
   // A short spelling the usage shows in front of the name.
   std::string_view short_name = {};
   // It says where the callers' state lives, so it goes with the commands.
@@ -61,16 +66,21 @@ constexpr std::string_view kDoorSwitch = "--door";
 
 std::string quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
 
+// Why the options that describe the caller do not go with --door.
+const char* const kDropFileDescribes =
+    // TRANSLATORS: behind "--user does not go with --door: ".
+    language::sysop_text_noop("the drop file describes the caller");
+
 // A folder: it ends in '/' and fits the module's configuration record.
 template <std::string HostOptions::*member>
 std::optional<Failure> take_folder(HostOptions& options, std::string_view name,
                                    std::string_view value) {
-  if (value.empty()) return Failure{std::string(name) + " needs a folder"};
+  if (value.empty()) return sysop_failure("%s needs a folder", {name});
   std::string typed(value);
   if (typed.back() != '/') typed += '/';
   if (typed.size() > kMaxFolderLength) {
-    return Failure{std::string(name) + " folder is longer than " +
-                   std::to_string(kMaxFolderLength) + " characters (with its final '/'): " + typed};
+    return sysop_failure("%s folder is longer than %s characters (with its final '/'): %s",
+                         {name, std::to_string(kMaxFolderLength), typed});
   }
   options.*member = std::move(typed);
   return std::nullopt;
@@ -79,14 +89,14 @@ std::optional<Failure> take_folder(HostOptions& options, std::string_view name,
 template <std::string HostOptions::*member>
 std::optional<Failure> take_file(HostOptions& options, std::string_view name,
                                  std::string_view value) {
-  if (value.empty()) return Failure{std::string(name) + " needs a file"};
+  if (value.empty()) return sysop_failure("%s needs a file", {name});
   options.*member = std::string(value);
   return std::nullopt;
 }
 
 std::optional<Failure> take_user(HostOptions& options, std::string_view name,
                                  std::string_view value) {
-  if (value.empty()) return Failure{std::string(name) + " needs a name"};
+  if (value.empty()) return sysop_failure("%s needs a name", {name});
   options.user_name = std::string(value);
   return std::nullopt;
 }
@@ -95,8 +105,8 @@ std::optional<Failure> take_calls(HostOptions& options, std::string_view name,
                                   std::string_view value) {
   auto calls = kx::parse_number_up_to(value, UINT32_MAX);
   if (!calls) {
-    return Failure{std::string(name) + " needs a number from 0 to " + std::to_string(UINT32_MAX) +
-                   ", not " + quoted(value)};
+    return sysop_failure("%s needs a number from 0 to %s, not \"%s\"",
+                         {name, std::to_string(UINT32_MAX), value});
   }
   options.call_count = static_cast<std::uint32_t>(*calls);
   return std::nullopt;
@@ -105,7 +115,7 @@ std::optional<Failure> take_calls(HostOptions& options, std::string_view name,
 std::optional<Failure> take_last_login(HostOptions& options, std::string_view,
                                        std::string_view value) {
   auto stamp = parse_login_stamp(value);
-  if (!stamp) return Failure{stamp.error()};
+  if (!stamp) return stamp.failure();
   options.last_login = stamp.value();
   return std::nullopt;
 }
@@ -114,8 +124,7 @@ std::optional<Failure> take_drop_type(HostOptions& options, std::string_view nam
                                       std::string_view value) {
   const auto kind = door::drop_file_kind_named(value);
   if (!kind) {
-    return Failure{std::string(name) + " needs DOOR.SYS, DOOR32.SYS or DORINFO, not " +
-                   quoted(value)};
+    return sysop_failure("%s needs DOOR.SYS, DOOR32.SYS or DORINFO, not \"%s\"", {name, value});
   }
   options.drop_type = kind;
   return std::nullopt;
@@ -124,7 +133,7 @@ std::optional<Failure> take_drop_type(HostOptions& options, std::string_view nam
 std::optional<Failure> take_last_login_from(HostOptions& options, std::string_view name,
                                             std::string_view value) {
   if (value != "record" && value != "dropfile") {
-    return Failure{std::string(name) + " needs record or dropfile, not " + quoted(value)};
+    return sysop_failure("%s needs record or dropfile, not \"%s\"", {name, value});
   }
   options.last_login_from_dropfile = value == "dropfile";
   return std::nullopt;
@@ -134,8 +143,8 @@ std::optional<Failure> take_idle(HostOptions& options, std::string_view name,
                                  std::string_view value) {
   auto minutes = kx::parse_number_up_to(value, kMaxIdleMinutes);
   if (!minutes || *minutes == 0) {
-    return Failure{std::string(name) + " needs minutes from 1 to " +
-                   std::to_string(kMaxIdleMinutes) + ", not " + quoted(value)};
+    return sysop_failure("%s needs minutes from 1 to %s, not \"%s\"",
+                         {name, std::to_string(kMaxIdleMinutes), value});
   }
   options.idle_minutes = static_cast<int>(*minutes);
   return std::nullopt;
@@ -145,8 +154,8 @@ std::optional<Failure> take_page_length(HostOptions& options, std::string_view n
                                         std::string_view value) {
   auto rows = kx::parse_number_up_to(value, kMaxPageLength);
   if (!rows) {
-    return Failure{std::string(name) + " needs rows from 0 (no paging) to " +
-                   std::to_string(kMaxPageLength) + ", not " + quoted(value)};
+    return sysop_failure("%s needs rows from 0 (no paging) to %s, not \"%s\"",
+                         {name, std::to_string(kMaxPageLength), value});
   }
   options.page_length = static_cast<int>(*rows);
   return std::nullopt;
@@ -154,7 +163,7 @@ std::optional<Failure> take_page_length(HostOptions& options, std::string_view n
 
 std::optional<Failure> take_forget(HostOptions& options, std::string_view name,
                                    std::string_view value) {
-  if (value.empty()) return Failure{std::string(name) + " needs a name"};
+  if (value.empty()) return sysop_failure("%s needs a name", {name});
   options.forget_name = std::string(value);
   return std::nullopt;
 }
@@ -163,8 +172,7 @@ std::optional<Failure> take_language(HostOptions& options, std::string_view name
                                      std::string_view value) {
   auto code = language::language_code(value);
   if (!code) {
-    return Failure{std::string(name) + " needs a language code such as en or de, not " +
-                   quoted(value)};
+    return sysop_failure("%s needs a language code such as en or de, not \"%s\"", {name, value});
   }
   options.language = std::move(*code);
   return std::nullopt;
@@ -193,13 +201,12 @@ const std::vector<HostOption>& option_table() {
       {"--user", "NAME", Mode::Terminal, take_user,
        "the caller's name, at most " + std::to_string(kMaxUserNameLength) +
            " characters\n(default: " + quoted(kDefaultUserName) + ")",
-       "the drop file describes the caller"},
+       kDropFileDescribes},
       {"--calls", "N", Mode::Terminal, take_calls,
        "the caller's number of calls (default: " + std::to_string(kDefaultCallCount) + ")",
-       "the drop file describes the caller"},
+       kDropFileDescribes},
       {"--last-login", "\"YYYY-MM-DD HH:MM:SS\"", Mode::Terminal, take_last_login,
-       "the caller's last login (default: never, so every\nbulletin is new)",
-       "the drop file describes the caller"},
+       "the caller's last login (default: never, so every\nbulletin is new)", kDropFileDescribes},
       {"--log", "FILE", Mode::Any, take_file<&HostOptions::log_path>,
        "the host's log (default: " + std::string(kDefaultLogName) + " in the system folder)"},
       {"--ascii", "", Mode::Any, take_flag<&HostOptions::ascii>,
@@ -220,7 +227,7 @@ const std::vector<HostOption>& option_table() {
        "when the run ends, a PNG picture of the caller's last\nscreen (" +
            std::to_string(preview::kColumns) + " x " + std::to_string(preview::kScreenRows) +
            " cells) into FILE",
-       "it pictures a caller at this terminal"},
+       language::sysop_text_noop("it pictures a caller at this terminal")},
       {"--utf8", "", Mode::Any, take_flag<&HostOptions::utf8>,
        "the caller's terminal is UTF-8: CP437 is converted"},
       {"--page-length", "N", Mode::Any, take_page_length,
@@ -317,15 +324,14 @@ std::optional<Failure> check_command_options(const std::vector<const HostOption*
   for (const HostOption* option : given) {
     if (option->mode == Mode::Command) {
       if (command != nullptr && command != option) {
-        return Failure{std::string(option->name) + " does not go with " +
-                       std::string(command->name)};
+        return sysop_failure("%s does not go with %s", {option->name, command->name});
       }
       command = option;
     }
   }
   for (const HostOption* option : given) {
     if (option->mode != Mode::Command && !option->places_state) {
-      return Failure{std::string(option->name) + " does not go with " + std::string(command->name)};
+      return sysop_failure("%s does not go with %s", {option->name, command->name});
     }
   }
   return std::nullopt;
@@ -335,24 +341,28 @@ std::optional<Failure> check_command_options(const std::vector<const HostOption*
 std::optional<Failure> check_door_options(HostOptions& options,
                                           const std::vector<const HostOption*>& given) {
   for (const HostOption* option : given) {
-    const std::string name(option->name);
     if (options.door() && option->mode == Mode::Terminal) {
-      return Failure{name + " does not go with --door: " + std::string(option->reason)};
+      // TRANSLATORS: %s is an option's name, then why it does not go with
+      // door mode.
+      return sysop_failure("%s does not go with --door: %s",
+                           {option->name, sysop_failure(option->reason)});
     }
     if (!options.door() && option->mode == Mode::Door) {
-      return Failure{name + " works only with --door"};
+      return sysop_failure("%s works only with --door", {option->name});
     }
   }
   if (!options.door()) return std::nullopt;
   if (!options.drop_type) options.drop_type = door::drop_file_kind_of(options.door_file);
   if (!options.drop_type) {
-    return Failure{"cannot tell the kind of drop file " + options.door_file +
-                   " by its name; give --drop-type DOOR.SYS, DOOR32.SYS or DORINFO"};
+    return sysop_failure(
+        "cannot tell the kind of drop file %s by its name; give --drop-type DOOR.SYS, "
+        "DOOR32.SYS or DORINFO",
+        {options.door_file});
   }
   if (options.last_login_from_dropfile && *options.drop_type != door::DropFileKind::DoorSys) {
-    return Failure{"--last-login-from dropfile needs a DOOR.SYS drop file; " +
-                   std::string(door::drop_file_kind_text(*options.drop_type)) +
-                   " has no last call"};
+    return sysop_failure(
+        "--last-login-from dropfile needs a DOOR.SYS drop file; %s has no last call",
+        {door::drop_file_kind_text(*options.drop_type)});
   }
   return std::nullopt;
 }
@@ -387,10 +397,10 @@ Result<HostOptions> parse_host_options(std::span<const char* const> words) {
   while (auto read = reader.read()) {
     const HostOption* option = read->option;
     if (option == nullptr || (option->flag() && read->value)) {
-      return Failure{"unknown option " + std::string(read->name)};
+      return sysop_failure("unknown option %s", {read->name});
     }
     if (!option->flag() && !read->value) {
-      return Failure{std::string(read->name) + " needs a value"};
+      return sysop_failure("%s needs a value", {read->name});
     }
     if (auto refused = option->set(options, option->name, read->value.value_or(""))) {
       return *refused;
@@ -401,12 +411,13 @@ Result<HostOptions> parse_host_options(std::span<const char* const> words) {
   std::size_t i = reader.next();
   if (options.state_command()) {
     if (auto refused = check_command_options(given)) return *refused;
-    if (i < words.size()) return Failure{"a command on the callers' state runs no MODULE"};
+    if (i < words.size()) return sysop_failure("a command on the callers' state runs no MODULE");
     return options;
   }
-  if (i >= words.size()) return Failure{"no MODULE given"};
+  if (i >= words.size() || std::string_view(words[i]).empty()) {
+    return sysop_failure("no MODULE given");
+  }
   options.module = words[i];
-  if (options.module.empty()) return Failure{"no MODULE given"};
   for (++i; i < words.size(); ++i) options.module_arguments.emplace_back(words[i]);
   if (auto refused = check_door_options(options, given)) return *refused;
   return options;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <memory>
 
+#include "language/sysop_texts.h"
 #include "module_host/module_loader.h"
 #include "preview/screen_picture.h"
 #include "preview/snapshot_part.h"
@@ -14,6 +15,8 @@
 namespace kx::host {
 
 namespace {
+
+using language::sysop_failure;
 
 // The drawing part (see snapshot_part.h), loaded for this run.
 class SnapshotPart {
@@ -27,13 +30,14 @@ class SnapshotPart {
     std::unique_ptr<void, Unloader> handle(dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL));
     if (!handle) {
       const char* reason = dlerror();
-      return Failure{std::string("cannot load " KX_SNAPSHOT_PART_FILE ": ") +
-                     (reason ? reason : "unknown reason")};
+      return sysop_failure(
+          "cannot load %s: %s",
+          {KX_SNAPSHOT_PART_FILE, reason ? Failure{reason} : sysop_failure("unknown reason")});
     }
     void* symbol = dlsym(handle.get(), KX_SNAPSHOT_PART_SYMBOL);
     const KxSnapshotPart* part = symbol ? std::bit_cast<KxSnapshotPartFunction>(symbol)() : nullptr;
     if (part == nullptr || part->version != KX_SNAPSHOT_PART_VERSION) {
-      return Failure{file + " is no snapshot part of this pex-host"};
+      return sysop_failure("%s is no snapshot part of this pex-host", {file});
     }
     return SnapshotPart(std::move(handle), part);
   }
@@ -69,21 +73,22 @@ class SnapshotPart {
 
 int run_host_with_snapshot(const RunSettings& settings, const std::string& path,
                            const UserSource& users, screen::CallerTerminal& terminal,
-                           std::ostream& errors) {
+                           const SysopErrors& errors) {
   auto part = SnapshotPart::load();
   if (!part) {
-    errors << "pex-host: cannot draw the snapshot " << path << ": " << part.error() << '\n';
+    errors.tell(sysop_failure("cannot draw the snapshot %s: %s", {path, part.failure()}));
     return kExitNotStarted;
   }
+  // The part's messages come in the sysop's language.
   if (auto problem = part.value().check_path(path)) {
-    errors << "pex-host: cannot write the snapshot " << path << ": " << *problem << '\n';
+    errors.tell(sysop_failure("cannot write the snapshot %s: %s", {path, *problem}));
     return kExitNotStarted;
   }
   screen::ScreenRecorder recorder(&terminal, preview::kScreenRows);
   const int status = run_host(settings, users, recorder, errors);
   if (status == kExitNotStarted) return status;
   if (auto problem = part.value().write_picture(path, recorder.screen())) {
-    errors << "pex-host: snapshot " << path << ": " << *problem << '\n';
+    errors.tell(sysop_failure("snapshot %s: %s", {path, *problem}));
     return kExitModuleFailed;
   }
   return status;

@@ -18,6 +18,6 @@ namespace kx::host {
 // shows nothing and gets no picture.
 int run_host_with_snapshot(const RunSettings& settings, const std::string& path,
                            const UserSource& users, screen::CallerTerminal& terminal,
-                           std::ostream& errors);
+                           const SysopErrors& errors);
 
 }  // namespace kx::host

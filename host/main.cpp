@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     if (auto log = door_log_path(words)) {
       HostLog(*log).append(0, "pex-host: " + options.error());
     } else {
-      std::cerr << "pex-host: " << options.error() << "\n"
+      std::cerr << "pex-host: " << options.failure().shown() << "\n"
                 << kx::language::sysop_text("Try 'pex-host --help'.") << "\n";
     }
     return kExitNotStarted;
@@ -71,10 +71,13 @@ int main(int argc, char** argv) {
   if (options.value().door()) return kx::door::run_door(door_settings(options.value()));
 
   using namespace kx::screen;
+  const SysopErrors errors{std::cerr, SysopErrors::Reader::Terminal};
   const bool utf8 = options.value().utf8 || locale_is_utf8();
   const std::optional<Cp437ToUtf8> converter =
-      converter_for_caller(utf8, [](const std::string& why) {
-        std::cerr << "pex-host: " << why << "; showing code page 437 bytes as they are\n";
+      converter_for_caller(utf8, [&errors](const kx::Failure& why) {
+        errors.tell(kx::language::sysop_failure(
+            // TRANSLATORS: %s is why the caller's terminal gets no UTF-8.
+            "%s; showing code page 437 bytes as they are", {why}));
       });
   // A display file pauses at each screenful, as on the BBS.
   const RunSettings run =
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
   OptionsUserSource users(caller, locale_is_utf8());
   LocalTerminal terminal(STDIN_FILENO, STDOUT_FILENO, converter ? &*converter : nullptr);
   if (!options.value().snapshot_path.empty()) {
-    return run_host_with_snapshot(run, options.value().snapshot_path, users, terminal, std::cerr);
+    return run_host_with_snapshot(run, options.value().snapshot_path, users, terminal, errors);
   }
-  return run_host(run, users, terminal, std::cerr);
+  return run_host(run, users, terminal, errors);
 }

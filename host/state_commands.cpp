@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "language/language.h"
+#include "language/sysop_texts.h"
 #include "state/caller_state.h"
 
 namespace kx::host {
@@ -59,6 +61,8 @@ std::string printable_name(std::string_view utf8) {
 }
 
 int run_state_command(const HostOptions& options, std::ostream& out, std::ostream& errors) {
+  using language::filled;
+  using language::sysop_text;
   const state::StateFiles files = options.state_files();
   std::vector<std::string> notes;
   auto state = state::CallerState::open_existing(files, {}, notes);
@@ -68,7 +72,12 @@ int run_state_command(const HostOptions& options, std::ostream& out, std::ostrea
     return kFailed;
   }
   if (!state.value()) {
-    errors << "pex-host: no caller has been recorded yet: there is no " << files.database << '\n';
+    errors << "pex-host: "
+           << filled(
+                  // TRANSLATORS: the messages of --callers and --forget; %s
+                  // is the callers' state, a file.
+                  sysop_text("no caller has been recorded yet: there is no %s"), {files.database})
+           << '\n';
     return options.list_callers ? kDone : kFailed;
   }
   if (options.list_callers) {
@@ -88,12 +97,15 @@ int run_state_command(const HostOptions& options, std::ostream& out, std::ostrea
     return kFailed;
   }
   if (!forgotten.value()) {
-    errors << "pex-host: " << files.database << " has no entry for " << printable_name(name)
+    errors << "pex-host: "
+           << filled(sysop_text("%s has no entry for %s"), {files.database, printable_name(name)})
            << '\n';
     return kFailed;
   }
-  out << "pex-host: forgot " << printable_name(name)
-      << "; the next call shows the news as to a new caller\n";
+  out << "pex-host: "
+      << filled(sysop_text("forgot %s; the next call shows the news as to a new caller"),
+                {printable_name(name)})
+      << '\n';
   return out.flush() ? kDone : kFailed;
 }
 

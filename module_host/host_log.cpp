@@ -8,7 +8,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "language/sysop_texts.h"
+
 namespace kx::host {
+
+namespace {
+
+// A FIFO, a device or a folder of the log's name.
+Failure not_regular() { return language::sysop_failure("not a regular file"); }
+
+}  // namespace
 
 std::string format_log_line(std::time_t when, int level, std::string_view message) {
   std::tm local = {};
@@ -36,12 +45,12 @@ bool HostLog::write_line(const std::string& line) {
   const int fd =
       ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) {
-    last_error_ = errno == ENXIO ? "not a regular file" : std::strerror(errno);
+    last_error_ = errno == ENXIO ? not_regular() : language::system_failure(errno);
     return false;
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    last_error_ = "not a regular file";
+    last_error_ = not_regular();
     ::close(fd);
     return false;
   }
@@ -49,15 +58,15 @@ bool HostLog::write_line(const std::string& line) {
   const ssize_t written = ::write(fd, line.data(), line.size());
   const int write_errno = errno;
   if (::close(fd) != 0 && written >= 0) {
-    last_error_ = std::strerror(errno);
+    last_error_ = language::system_failure(errno);
     return false;
   }
   if (written < 0) {
-    last_error_ = std::strerror(write_errno);
+    last_error_ = language::system_failure(write_errno);
     return false;
   }
   if (written != static_cast<ssize_t>(line.size())) {
-    last_error_ = "the line was cut short";
+    last_error_ = language::sysop_failure("the line was cut short");
     return false;
   }
   return true;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
+
 namespace kx::host {
 
 // "YYYY-MM-DD HH:MM:SS [level] message" in local time, with a line end.
@@ -25,14 +27,14 @@ class HostLog {
   const std::string& path() const { return path_; }
   // The lines lost so far: whoever ends the run tells of them once.
   int lost_lines() const { return lost_lines_; }
-  const std::string& last_error() const { return last_error_; }
+  const Failure& last_error() const { return last_error_; }
 
  private:
   bool write_line(const std::string& line);
 
   std::string path_;
   int lost_lines_ = 0;
-  std::string last_error_;
+  Failure last_error_;
 };
 
 }  // namespace kx::host

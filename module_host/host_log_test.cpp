@@ -38,12 +38,12 @@ TEST(HostLog, AppendsLinesAndSaysWhenItCannot) {
 
   HostLog under_missing_folder(folder.folder() + "missing/pex-host.log");
   EXPECT_FALSE(under_missing_folder.append(0, "lost"));
-  EXPECT_FALSE(under_missing_folder.last_error().empty());
+  EXPECT_FALSE(under_missing_folder.last_error().message.empty());
   HostLog into_folder(folder.folder());
   EXPECT_FALSE(into_folder.append(0, "lost"));
   HostLog full_device("/dev/full");
   EXPECT_FALSE(full_device.append(0, "lost"));
-  EXPECT_EQ(full_device.last_error(), "not a regular file");
+  EXPECT_EQ(full_device.last_error().message, "not a regular file");
   EXPECT_FALSE(full_device.append(0, "lost"));
   EXPECT_EQ(full_device.lost_lines(), 2);
 }
@@ -54,11 +54,11 @@ TEST(HostLog, AFifoIsRefusedAtOnceWithOrWithoutAReader) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   HostLog log(fifo);
   EXPECT_FALSE(log.append(0, "lost"));
-  EXPECT_EQ(log.last_error(), "not a regular file");
+  EXPECT_EQ(log.last_error().message, "not a regular file");
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   EXPECT_FALSE(log.append(0, "lost"));
-  EXPECT_EQ(log.last_error(), "not a regular file");
+  EXPECT_EQ(log.last_error().message, "not a regular file");
   char byte;
   EXPECT_EQ(::read(reader, &byte, 1), 0);
   ::close(reader);

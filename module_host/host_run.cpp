@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "language/language.h"
+#include "language/sysop_texts.h"
 #include "module_host/host_log.h"
 #include "module_host/host_session.h"
 #include "module_host/module_loader.h"
@@ -18,13 +19,15 @@ namespace kx::host {
 
 namespace {
 
+using language::sysop_failure;
+
 constexpr int kAbiRefused = -1;
 
-bool readable_folder(const std::string& folder, std::string_view what, std::ostream& errors) {
+// unreadable: the message, its fields the folder and the system's reason.
+bool readable_folder(const std::string& folder, const char* unreadable, const SysopErrors& errors) {
   DIR* directory = opendir(folder.c_str());
   if (directory == nullptr) {
-    errors << "pex-host: cannot read the " << what << " folder " << folder << ": "
-           << std::strerror(errno) << '\n';
+    errors.tell(sysop_failure(unreadable, {folder, language::system_failure(errno)}));
     return false;
   }
   closedir(directory);
@@ -54,20 +57,31 @@ class ArgumentList {
 
 }  // namespace
 
+void SysopErrors::tell(const Failure& message) const {
+  out << "pex-host: " << (reader == Reader::Log ? message.message : message.shown()) << '\n';
+}
+
 int run_host(const RunSettings& settings, const UserSource& users, screen::CallerTerminal& terminal,
-             std::ostream& errors, SessionConduct* conduct) {
-  if (!readable_folder(settings.textfile_dir, "text-file", errors) ||
-      !readable_folder(settings.system_dir, "system", errors)) {
+             const SysopErrors& errors, SessionConduct* conduct) {
+  using language::sysop_text_noop;
+  const char* const unreadable_text_files =
+      // TRANSLATORS: the run's messages go to standard error (in door mode
+      // to the log, in English) behind "pex-host: ". A folder, a module or a
+      // file, then the system's reason fill the fields, in this order.
+      sysop_text_noop("cannot read the text-file folder %s: %s");
+  if (!readable_folder(settings.textfile_dir, unreadable_text_files, errors) ||
+      !readable_folder(settings.system_dir, sysop_text_noop("cannot read the system folder %s: %s"),
+                       errors)) {
     return kExitNotStarted;
   }
   auto caller = users.caller();
   if (!caller) {
-    errors << "pex-host: " << caller.error() << '\n';
+    errors.tell(caller.failure());
     return kExitNotStarted;
   }
   auto module = LoadedModule::load(settings.module);
   if (!module) {
-    errors << "pex-host: " << module.error() << '\n';
+    errors.tell(module.failure());
     return kExitNotStarted;
   }
 
@@ -101,37 +115,40 @@ int run_host(const RunSettings& settings, const UserSource& users, screen::Calle
 
   int status = kExitRan;
   if (result == kAbiRefused) {
-    errors << "pex-host: module " << settings.module << " refused interface version "
-           << PEX_ABI_VERSION << " (it returned -1)\n";
+    errors.tell(sysop_failure("module %s refused interface version %s (it returned -1)",
+                              {settings.module, std::to_string(PEX_ABI_VERSION)}));
     status = kExitModuleFailed;
   } else if (result != 0) {
-    errors << "pex-host: module " << settings.module << " returned " << result << '\n';
+    errors.tell(sysop_failure("module %s returned %s", {settings.module, std::to_string(result)}));
     status = kExitModuleFailed;
   }
   if (session.calls_after_exit() > 0) {
-    errors << "pex-host: module " << settings.module << " called the host "
-           << session.calls_after_exit() << " time(s) after exit; the calls were ignored\n";
+    errors.tell(
+        sysop_failure("module %s called the host %s time(s) after exit; the calls were "
+                      "ignored",
+                      {settings.module, std::to_string(session.calls_after_exit())}));
   }
   // The lines of the session that the log lost; the one below tells of
   // itself.
   const int lost_lines = log.lost_lines();
   // The caller saw nothing, or not what the module showed: no success.
-  auto failed = [&](const std::string& message) {
-    errors << "pex-host: " << message << '\n';
+  auto failed = [&](const Failure& message) {
+    errors.tell(message);
     status = kExitModuleFailed;
   };
   if (session.display_failures() > 0) failed(session.display_error());
   if (const int error = terminal.write_error()) {
-    const std::string message =
-        std::string("the caller's screen could not be written: ") + std::strerror(error);
+    const Failure message = sysop_failure("the caller's screen could not be written: %s",
+                                          {language::system_failure(error)});
     failed(message);
-    if (!log.append(0, "pex-host: " + message)) {
-      failed("this line could not be written to the log " + log.path() + ": " + log.last_error());
+    if (!log.append(0, "pex-host: " + message.message)) {
+      failed(sysop_failure("this line could not be written to the log %s: %s",
+                           {log.path(), log.last_error()}));
     }
   }
   if (lost_lines > 0) {
-    errors << "pex-host: " << lost_lines << " line(s) could not be written to the log "
-           << log.path() << ": " << log.last_error() << '\n';
+    errors.tell(sysop_failure("%s line(s) could not be written to the log %s: %s",
+                              {std::to_string(lost_lines), log.path(), log.last_error()}));
     status = kExitModuleFailed;
   }
   return status;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "module_host/host_session.h"
 #include "module_host/user_source.h"
 #include "screen/caller_terminal.h"
@@ -17,6 +18,18 @@ namespace kx::host {
 inline constexpr int kExitRan = 0;
 inline constexpr int kExitModuleFailed = 1;
 inline constexpr int kExitNotStarted = 2;
+
+// Where a run tells the sysop what went wrong: a terminal reads each message
+// in the locale's language, while what is bound for the log keeps it as the
+// code writes it, for the sysop searches the log in one language.
+struct SysopErrors {
+  enum class Reader { Terminal, Log };
+  std::ostream& out;
+  Reader reader;
+
+  // One line: "pex-host: " and the message in the reader's form.
+  void tell(const Failure& message) const;
+};
 
 // What one run of a module is given, settled by the mode that runs it.
 struct RunSettings {
@@ -48,6 +61,6 @@ struct RunSettings {
 // sysop go to errors. Returns the exit status; conduct, when given, learns
 // what the module did with the caller (nothing when it never started).
 int run_host(const RunSettings& settings, const UserSource& users, screen::CallerTerminal& terminal,
-             std::ostream& errors, SessionConduct* conduct = nullptr);
+             const SysopErrors& errors, SessionConduct* conduct = nullptr);
 
 }  // namespace kx::host

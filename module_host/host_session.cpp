@@ -11,6 +11,7 @@
 #include "common/ascii_case.h"
 #include "common/descriptor.h"
 #include "common/dos_name.h"
+#include "language/sysop_texts.h"
 #include "module_host/find_record.h"
 #include "module_host/ini_reader.h"
 
@@ -20,6 +21,9 @@ namespace {
 
 // Room for the extension within a file name of the folder.
 constexpr std::size_t kMaxDisplayNameLength = 250;
+
+// A folder or a FIFO of a display file's name.
+Failure not_regular() { return language::sysop_failure("not a regular file"); }
 
 }  // namespace
 
@@ -81,16 +85,16 @@ int HostSession::show_file(std::string_view name) {
       return show_display_file(found->path);
     if (!unusable) unusable = find_dos_entry(textfile_dir_, base + extension, DosMatch::AnyEntry);
   }
-  if (unusable) return display_failed(unusable->path, "not a regular file");
+  if (unusable) return display_failed(unusable->path, not_regular());
   return kNotShown;
 }
 
 int HostSession::show_display_file(const std::string& path) {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file.valid()) return display_failed(path, std::strerror(errno));
+  if (!file.valid()) return display_failed(path, language::system_failure(errno));
   struct stat info;
   if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-    return display_failed(path, "not a regular file");
+    return display_failed(path, not_regular());
   screen_.start_display();
   if (new_topics_) {
     const std::string_view extension =
@@ -108,7 +112,7 @@ int HostSession::show_display_file(const std::string& path) {
         screen_.start_display();
         break;
       case Outcome::ReadFailed:
-        return display_failed(path, std::strerror(shown.error));
+        return display_failed(path, language::system_failure(shown.error));
     }
   }
   return show_whole(file.get(), path);
@@ -117,13 +121,13 @@ int HostSession::show_display_file(const std::string& path) {
 int HostSession::show_whole(int fd, const std::string& path) {
   const int error = read_from_start(
       fd, [this](std::string_view bytes) { return screen_.show_display_bytes(bytes); });
-  return error == 0 ? 0 : display_failed(path, std::strerror(error));
+  return error == 0 ? 0 : display_failed(path, language::system_failure(error));
 }
 
-int HostSession::display_failed(const std::string& path, std::string_view reason) {
+int HostSession::display_failed(const std::string& path, const Failure& reason) {
   ++display_failures_;
-  display_error_ = "display file " + path + " could not be read: " + std::string(reason);
-  log_.append(0, "pex-host: " + display_error_);
+  display_error_ = language::sysop_failure("display file %s could not be read: %s", {path, reason});
+  log_.append(0, "pex-host: " + display_error_.message);
   return kNotShown;
 }
 

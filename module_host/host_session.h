@@ -64,7 +64,7 @@ class HostSession {
   int calls_after_exit() const { return calls_after_exit_; }
   // Display files that could not be shown, and why the last one was not.
   int display_failures() const { return display_failures_; }
-  const std::string& display_error() const { return display_error_; }
+  const Failure& display_error() const { return display_error_; }
 
  private:
   // False, counting the call, once the run has ended.
@@ -72,7 +72,7 @@ class HostSession {
   int show_display_file(const std::string& path);
   // Shows the file from its start.
   int show_whole(int fd, const std::string& path);
-  int display_failed(const std::string& path, std::string_view reason);
+  int display_failed(const std::string& path, const Failure& reason);
 
   screen::CallerScreen& screen_;
   HostLog& log_;
@@ -83,7 +83,7 @@ class HostSession {
   SessionConduct conduct_;
   int calls_after_exit_ = 0;
   int display_failures_ = 0;
-  std::string display_error_;
+  Failure display_error_;
 };
 
 // True when name may be shown from the text-file folder: not empty, no

@@ -142,8 +142,8 @@ TEST(HostSessionShowFile, ADisplayFileThatCannotBeReadIsAFailure) {
     c.make(fixture);
     EXPECT_EQ(fixture.session.show_file("News"), kNotShown) << c.what;
     EXPECT_EQ(fixture.session.display_failures(), 1) << c.what;
-    EXPECT_TRUE(fixture.session.display_error().ends_with(c.reason))
-        << c.what << ": " << fixture.session.display_error();
+    EXPECT_TRUE(fixture.session.display_error().message.ends_with(c.reason))
+        << c.what << ": " << fixture.session.display_error().message;
     EXPECT_NE(kx::testing::read_file(fixture.parent.path() / "pex-host.log")
                   .find("[0] pex-host: display file " + fixture.textfiles()),
               std::string::npos)
@@ -197,7 +197,7 @@ TEST(HostSessionLog, AppendsToTheLogAndCountsLostLines) {
   HostSession session(screen, broken, "./", false);
   session.log(0, "lost");
   EXPECT_EQ(broken.lost_lines(), 1);
-  EXPECT_FALSE(broken.last_error().empty());
+  EXPECT_FALSE(broken.last_error().message.empty());
 }
 
 TEST(HostSessionExit, IgnoresEveryCallAfterExit) {

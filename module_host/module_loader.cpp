@@ -10,6 +10,9 @@
 #include <climits>
 #include <cstring>
 
+#include "common/system_messages.h"
+#include "language/sysop_texts.h"
+
 namespace kx::host {
 
 namespace {
@@ -54,24 +57,34 @@ Result<LoadedModule> LoadedModule::load(const std::string& path) {
       file = installed + path;
     }
   }
-  if (stat(file.c_str(), &info) != 0) {
-    return Failure{"cannot load module " + path + ": " + std::strerror(errno)};
+  using language::sysop_failure;
+  // TRANSLATORS: the module as typed, and the reason.
+  const char* cannot_load = language::sysop_text_noop("cannot load module %s: %s");
+  if (stat(file.c_str(), &info) != 0)
+    return sysop_failure(cannot_load, {path, language::system_failure(errno)});
+  if (!S_ISREG(info.st_mode)) {
+    return sysop_failure(cannot_load, {path, sysop_failure("not a file")});
   }
-  if (!S_ISREG(info.st_mode)) return Failure{"cannot load module " + path + ": not a file"};
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    const char* reason = dlerror();
-    return Failure{"cannot load module " + path + ": " + (reason ? reason : "unknown reason")};
+    const char* reason;
+    {
+      // As the log keeps it; a terminal gets it so too, within its words.
+      EnglishSystemMessages english;
+      reason = dlerror();
+    }
+    return sysop_failure(cannot_load,
+                         {path, reason ? Failure{reason} : sysop_failure("unknown reason")});
   }
   dlerror();
   void* symbol = dlsym(handle, PEX_MAIN_SYMBOL);
   if (symbol == nullptr) {
     dlclose(handle);
-    return Failure{"module " + path + " has no entry " PEX_MAIN_SYMBOL};
+    return sysop_failure("module %s has no entry %s", {path, PEX_MAIN_SYMBOL});
   }
   if (!is_function(symbol)) {
     dlclose(handle);
-    return Failure{"module " + path + ": " PEX_MAIN_SYMBOL " is not a function"};
+    return sysop_failure("module %s: %s is not a function", {path, PEX_MAIN_SYMBOL});
   }
   return LoadedModule(handle, std::bit_cast<PexMainFunction>(symbol));
 }

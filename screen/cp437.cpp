@@ -10,6 +10,7 @@
 #include "common/byte_blocks.h"
 #include "common/iconv_handle.h"
 #include "common/vector_path.h"
+#include "language/sysop_texts.h"
 
 namespace kx::screen {
 
@@ -18,8 +19,8 @@ namespace {
 Result<IconvHandle> open_converter(const char* to, const char* from) {
   IconvHandle handle = open_iconv(to, from);
   if (!handle) {
-    return Failure{std::string("iconv cannot convert from ") + from + " to " + to + ": " +
-                   std::strerror(errno)};
+    return language::sysop_failure("iconv cannot convert from %s to %s: %s",
+                                   {from, to, language::system_failure(errno)});
   }
   return handle;
 }
@@ -28,7 +29,7 @@ Result<IconvHandle> open_converter(const char* to, const char* from) {
 
 Result<Cp437ToUtf8> Cp437ToUtf8::create() {
   auto converter = open_converter("UTF-8", "CP437");
-  if (!converter) return Failure{converter.error()};
+  if (!converter) return converter.failure();
   Cp437ToUtf8 table;
   for (int byte = 0; byte < 256; ++byte) {
     const char in = static_cast<char>(byte);
@@ -90,11 +91,11 @@ std::size_t Cp437ToUtf8::convert_to(std::string_view cp437, char* out) const {
 }
 
 std::optional<Cp437ToUtf8> converter_for_caller(
-    bool utf8, const std::function<void(const std::string& why)>& cannot) {
+    bool utf8, const std::function<void(const Failure& why)>& cannot) {
   if (!utf8) return std::nullopt;
   auto table = Cp437ToUtf8::create();
   if (!table) {
-    cannot(table.error());
+    cannot(table.failure());
     return std::nullopt;
   }
   return std::move(table.value());
@@ -102,10 +103,10 @@ std::optional<Cp437ToUtf8> converter_for_caller(
 
 Result<std::string> utf8_to_cp437(std::string_view utf8) {
   auto converter = open_converter("CP437", "UTF-8");
-  if (!converter) return Failure{converter.error()};
+  if (!converter) return converter.failure();
   std::string out;
   if (!convert_all(converter.value(), utf8, out)) {
-    return Failure{"has characters that code page 437 does not hold"};
+    return language::sysop_failure("has characters that code page 437 does not hold");
   }
   return out;
 }

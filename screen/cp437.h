@@ -42,7 +42,7 @@ class Cp437ToUtf8 {
 // any other caller. Where iconv cannot make the table, nothing either, and
 // cannot(why) says so: the caller then gets code page 437 as it is.
 std::optional<Cp437ToUtf8> converter_for_caller(
-    bool utf8, const std::function<void(const std::string& why)>& cannot);
+    bool utf8, const std::function<void(const Failure& why)>& cannot);
 
 // A UTF-8 text (a name typed by the sysop) in CP437; fails when a character
 // has no CP437 byte.

@@ -21,7 +21,7 @@ TEST(Cp437ToUtf8, ShowsLineDrawingAndUmlautsAndKeepsControlBytes) {
 
 TEST(Cp437ToUtf8, OnlyAUtf8CallerGetsATable) {
   int cannot = 0;
-  const auto count = [&cannot](const std::string&) { ++cannot; };
+  const auto count = [&cannot](const Failure&) { ++cannot; };
   EXPECT_FALSE(converter_for_caller(false, count));
   const auto table = converter_for_caller(true, count);
   ASSERT_TRUE(table);
