@@ -126,6 +126,12 @@ void HtmlScreen::take(std::string_view bytes) {
       continue;
     }
     const char c = *next++;
+    if (c == kEscape) {
+      // As on a terminal, an escape begins a new sequence wherever it stands:
+      // a sysop's sequence that class colouring cut open is not shown.
+      state_ = State::Escape;
+      continue;
+    }
     if (state_ == State::Escape) {
       if (c == '[') {
         state_ = State::Sequence;

@@ -48,8 +48,10 @@ TEST(HtmlScreen, ColoursBecomeClassesAndOnlyColoursShow) {
       // Text is escaped; control bytes are the glyphs of a DOS screen.
       {"<&>\"\x01\x7F\x84", "&lt;&amp;&gt;&quot;\xE2\x98\xBA\xE2\x8C\x82\xC3\xA4"},
       {"a\tb\t\tc", "a       b               c"},
-      // A sequence cut off by a byte that cannot be in it ends there.
+      // A sequence cut off by a byte that cannot be in it ends there; an
+      // escape begins a new one.
       {"\x1B[1\x07x", "x"},
+      {"\x1B[\x1B[32m4m", "<span class=f2>4m</span>"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(html_of(c.ansi), c.html) << c.ansi;
