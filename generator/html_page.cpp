@@ -49,9 +49,11 @@ void write_page_head(const PageHead& head, const WebText& text, TextSink& out) {
   // The parser drops a line end right behind the tag: the screen's first
   // row may be empty.
   out.write("\n<pre class=\"kx-news\">\n");
+  if (head.screen_span != HtmlScreen::kPlainSpan) out.write(HtmlScreen::open_tag(head.screen_span));
 }
 
-void write_page_tail(TextSink& out) {
+void write_page_tail(const PageHead& head, TextSink& out) {
+  if (head.screen_span != HtmlScreen::kPlainSpan) out.write(HtmlScreen::kCloseTag);
   out.write("</pre>\n");
   out.write(kPageEndMark);
   out.write("\n</body>\n</html>\n");

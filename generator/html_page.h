@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "generator/html_screen.h"
 #include "generator/text_sink.h"
 #include "generator/web_text.h"
 
@@ -19,14 +20,15 @@ inline constexpr std::string_view kPageEndMark = "<!-- /kx-news -->";
 extern const std::string_view kScreenStyle;
 
 struct PageHead {
-  std::string_view title;      // code page 437
-  std::string_view feed_href;  // code page 437; none when empty
-  std::string_view language;   // as HTML names it: "de", "en"
+  std::string_view title;                    // code page 437
+  std::string_view feed_href;                // code page 437; none when empty
+  std::string_view language;                 // as HTML names it: "de", "en"
+  int screen_span = HtmlScreen::kPlainSpan;  // the colour the screen's text shows in without a span
 };
 
 // Everything in front of the screen's text.
 void write_page_head(const PageHead& head, const WebText& text, TextSink& out);
 // Everything behind it.
-void write_page_tail(TextSink& out);
+void write_page_tail(const PageHead& head, TextSink& out);
 
 }  // namespace kx::news

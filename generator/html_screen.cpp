@@ -1,5 +1,6 @@
 #include "generator/html_screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -8,8 +9,7 @@ namespace {
 
 constexpr char kEscape = '\x1B';
 
-// "<span class=f12>" or "<span class=\"f12 b4\">" for each span of
-// HtmlScreen::wanted_span().
+// "<span class=f12>" or "<span class=\"f12 b4\">" for each span.
 struct SpanTags {
   std::array<std::string, 1 + 16 * 8> open;
   SpanTags() {
@@ -27,7 +27,8 @@ struct SpanTags {
   }
 };
 const SpanTags kSpanTags;
-constexpr std::string_view kCloseSpan = "</span>";
+
+int background_of(int span) { return (span - 1) / 16; }
 
 // The bytes that end a run of text: each has a meaning of its own.
 constexpr auto kStops = [] {
@@ -38,7 +39,20 @@ constexpr auto kStops = [] {
 
 }  // namespace
 
-HtmlScreen::HtmlScreen(const WebText& text, TextSink& out) : text_(text), out_(out) {
+int HtmlScreen::span_of(const Attributes& attributes) {
+  int foreground = attributes.foreground + (attributes.bold ? 8 : 0);
+  int background = attributes.background;
+  if (attributes.reverse) {
+    foreground = attributes.background;
+    background = attributes.foreground;
+  }
+  return 1 + foreground + 16 * background;
+}
+
+std::string_view HtmlScreen::open_tag(int span) { return kSpanTags.open[span]; }
+
+HtmlScreen::HtmlScreen(const WebText& text, TextSink& out, int base)
+    : text_(text), out_(out), base_(base), open_span_(base), wanted_(span_of(attributes_)) {
   set_window(input_.data(), input_.data() + input_.size());
 }
 
@@ -62,10 +76,38 @@ char* HtmlScreen::make_room() {
   return window_next();
 }
 
-void HtmlScreen::finish() {
+void HtmlScreen::end_spans() {
   drain();
-  switch_span(0);
+  place_spaces(0);
+  switch_span(base_);
+}
+
+void HtmlScreen::finish() {
+  end_spans();
   flush_html();
+}
+
+void HtmlScreen::begin_unsettled() {
+  attributes_ = Attributes{};
+  wanted_ = span_of(attributes_);
+  unset_ = kAllFields;
+  used_ = 0;
+}
+
+bool HtmlScreen::settle(const Attributes& start) {
+  const Attributes assumed;
+  if (((used_ & kForeground) && start.foreground != assumed.foreground) ||
+      ((used_ & kBold) && start.bold != assumed.bold) ||
+      ((used_ & kBackground) && start.background != assumed.background) ||
+      ((used_ & kReverse) && start.reverse != assumed.reverse))
+    return false;
+  if (unset_ & kForeground) attributes_.foreground = start.foreground;
+  if (unset_ & kBold) attributes_.bold = start.bold;
+  if (unset_ & kBackground) attributes_.background = start.background;
+  if (unset_ & kReverse) attributes_.reverse = start.reverse;
+  unset_ = 0;
+  wanted_ = span_of(attributes_);
+  return true;
 }
 
 void HtmlScreen::emit(std::string_view html) {
@@ -74,27 +116,39 @@ void HtmlScreen::emit(std::string_view html) {
   html_size_ += html.size();
 }
 
+void HtmlScreen::emit_spaces(std::size_t count) {
+  while (count > 0) {
+    if (html_size_ == html_.size()) flush_html();
+    const std::size_t n = std::min(count, html_.size() - html_size_);
+    std::memset(html_.data() + html_size_, ' ', n);
+    html_size_ += n;
+    count -= n;
+  }
+}
+
 void HtmlScreen::flush_html() {
   out_.write({html_.data(), html_size_});
   html_size_ = 0;
 }
 
-int HtmlScreen::wanted_span() const {
-  int foreground = attributes_.foreground + (attributes_.bold ? 8 : 0);
-  int background = attributes_.background;
-  if (attributes_.reverse) {
-    foreground = attributes_.background;
-    background = attributes_.foreground;
-  }
-  if (foreground == 7 && background == 0) return 0;
-  return 1 + foreground + 16 * background;
-}
-
 void HtmlScreen::switch_span(int span) {
   if (span == open_span_) return;
-  if (open_span_ != 0) emit(kCloseSpan);
-  if (span != 0) emit(kSpanTags.open[span]);
+  if (open_span_ != base_) emit(kCloseTag);
+  if (span != base_) emit(kSpanTags.open[span]);
   open_span_ = span;
+}
+
+void HtmlScreen::place_spaces(int next) {
+  if (held_spaces_ == 0) return;
+  // Into the span of the text behind them, else into the open one, else
+  // into their own; each only where its background is theirs.
+  const int background = background_of(held_span_);
+  if (next != 0 && background_of(next) == background)
+    switch_span(next);
+  else if (background_of(open_span_) != background)
+    switch_span(held_span_);
+  emit_spaces(held_spaces_);
+  held_spaces_ = 0;
 }
 
 void HtmlScreen::take(std::string_view bytes) {
@@ -112,6 +166,7 @@ void HtmlScreen::take(std::string_view bytes) {
         }
         state_ = State::Escape;
       } else if (c == '\n') {
+        place_spaces(0);
         emit("\n");
         column_ = 0;
       } else if (c == '\t') {
@@ -164,6 +219,27 @@ void HtmlScreen::take(std::string_view bytes) {
 
 const char* HtmlScreen::take_text(const char* begin, const char* end) {
   while (begin != end && !kStops[static_cast<unsigned char>(*begin)]) {
+    used_ |= unset_;
+    if (*begin == ' ' && (wanted_ != open_span_ || held_spaces_ != 0)) {
+      // Spaces in another colour than the open span's wait for the text
+      // behind them on their row.
+      if (column_ == kColumns) {
+        place_spaces(0);
+        emit("\n");
+        column_ = 0;
+      }
+      const char* const stop = begin + std::min(static_cast<std::size_t>(kColumns - column_),
+                                                static_cast<std::size_t>(end - begin));
+      const char* at = begin;
+      while (at != stop && *at == ' ') ++at;
+      if (held_spaces_ != 0 && background_of(held_span_) != background_of(wanted_)) place_spaces(0);
+      if (held_spaces_ == 0) held_span_ = wanted_;
+      held_spaces_ += static_cast<std::size_t>(at - begin);
+      column_ += static_cast<int>(at - begin);
+      begin = at;
+      continue;
+    }
+    place_spaces(wanted_);
     if (wanted_ != open_span_) switch_span(wanted_);
     if (column_ == kColumns) {
       emit("\n");
@@ -222,14 +298,15 @@ const char* HtmlScreen::known_colours(const char* next, const char* end) {
       int& value = parameters_[parameter_count_ - 1];
       value = std::min(kLargest, value * 10 + (c - '0'));
     }
-    select_graphic_rendition();
+    cached.sets = select_graphic_rendition();
     std::memcpy(cached.parameters.data(), parameters.data(), size);
     cached.size = static_cast<std::uint8_t>(size);
     cached.before = before;
     cached.after = attributes_;
   }
   attributes_ = cached.after;
-  wanted_ = wanted_span();
+  unset_ &= static_cast<std::uint8_t>(~cached.sets);
+  wanted_ = span_of(attributes_);
   return stop + 1;
 }
 
@@ -242,34 +319,35 @@ void HtmlScreen::sequence_end(char final_byte) {
   // save and restore at the seams of long lines, the return to the first
   // column in front of the footer) and the clear screen at its start leave
   // the text where it is.
-  if (final_byte == 'm') select_graphic_rendition();
+  if (final_byte == 'm') unset_ &= static_cast<std::uint8_t>(~select_graphic_rendition());
 }
 
-void HtmlScreen::select_graphic_rendition() {
+std::uint8_t HtmlScreen::select_graphic_rendition() {
   if (parameter_count_ == 0) parameters_[parameter_count_++] = 0;
+  std::uint8_t sets = 0;
   for (int i = 0; i < parameter_count_; ++i) {
     const int p = parameters_[i];
     if (p == 0) {
       attributes_ = Attributes{};
-    } else if (p == 1) {
-      attributes_.bold = true;
-    } else if (p == 22) {
-      attributes_.bold = false;
-    } else if (p == 7) {
-      attributes_.reverse = true;
-    } else if (p == 27) {
-      attributes_.reverse = false;
-    } else if (p >= 30 && p <= 37) {
-      attributes_.foreground = static_cast<std::uint8_t>(p - 30);
-    } else if (p == 39) {
-      attributes_.foreground = Attributes{}.foreground;
-    } else if (p >= 40 && p <= 47) {
-      attributes_.background = static_cast<std::uint8_t>(p - 40);
-    } else if (p == 49) {
-      attributes_.background = Attributes{}.background;
+      sets = kAllFields;
+    } else if (p == 1 || p == 22) {
+      attributes_.bold = p == 1;
+      sets |= kBold;
+    } else if (p == 7 || p == 27) {
+      attributes_.reverse = p == 7;
+      sets |= kReverse;
+    } else if ((p >= 30 && p <= 37) || p == 39) {
+      attributes_.foreground =
+          p == 39 ? Attributes{}.foreground : static_cast<std::uint8_t>(p - 30);
+      sets |= kForeground;
+    } else if ((p >= 40 && p <= 47) || p == 49) {
+      attributes_.background =
+          p == 49 ? Attributes{}.background : static_cast<std::uint8_t>(p - 40);
+      sets |= kBackground;
     }
   }
-  wanted_ = wanted_span();
+  wanted_ = span_of(attributes_);
+  return sets;
 }
 
 }  // namespace kx::news

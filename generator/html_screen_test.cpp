@@ -9,12 +9,13 @@
 namespace kx::news {
 namespace {
 
-std::string html_of(std::string_view ansi, std::size_t piece = 0) {
+std::string html_of(std::string_view ansi, std::size_t piece = 0,
+                    int base = HtmlScreen::kPlainSpan) {
   const Opened<WebText> text = WebText::open();
   EXPECT_EQ(text.error, 0);
   testing::StringSink out;
   {
-    HtmlScreen screen(*text.file, out);
+    HtmlScreen screen(*text.file, out, base);
     // Cut into pieces, so that a sequence may be split between writes.
     if (piece == 0) piece = ansi.size() + 1;
     for (std::size_t i = 0; i < ansi.size(); i += piece) screen.write(ansi.substr(i, piece));
@@ -79,6 +80,82 @@ TEST(HtmlScreen, RowsWrapAtEightyColumnsAsOnTheCallersTerminal) {
   // Escape sequences take no column.
   EXPECT_EQ(html_of("\x1B[1;33m" + std::string(80, 'a') + "\x1B[0m" + "b"),
             "<span class=f11>" + std::string(80, 'a') + "</span>\nb");
+}
+
+// A space shows only its background: it goes with the text behind it on
+// its row, else with the text before it, where the backgrounds agree.
+TEST(HtmlScreen, SpacesGoWithTheTextAroundThemWhereTheBackgroundIsTheSame) {
+  struct Case {
+    std::string_view ansi;
+    std::string_view html;
+  } cases[] = {
+      {"\x1B[1;37mA\x1B[1;33m \x1B[1;37mB", "<span class=f15>A B</span>"},
+      {"\x1B[1;37mA\x1B[1;33m \x1B[35m:", "<span class=f15>A</span><span class=f13> :</span>"},
+      // At the end of a row they stay with the text before them.
+      {"\x1B[1;37mA\x1B[1;33m  \r\nb", "<span class=f15>A  \n</span><span class=f11>b</span>"},
+      // Not into another background, nor in reverse, where the space shows
+      // its foreground.
+      {"\x1B[1;37mA\x1B[44m \x1B[40mB",
+       "<span class=f15>A</span><span class=\"f15 b4\"> </span><span class=f15>B</span>"},
+      {"\x1B[32mA\x1B[7m \x1B[27mB",
+       "<span class=f2>A</span><span class=\"f0 b2\"> </span><span class=f2>B</span>"},
+      {"a\x1B[44m  \x1B[1;37m x", "a<span class=\"f15 b4\">   x</span>"},
+      // A tab is spaces as well.
+      {"\x1B[1;37mA\x1B[1;33m\t\x1B[1;37mB", "<span class=f15>A       B</span>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(html_of(c.ansi), c.html) << c.ansi;
+    EXPECT_EQ(html_of(c.ansi, 1), c.html) << c.ansi;
+  }
+}
+
+// The screen's base colour needs no span: the page puts the whole screen in
+// it, and only the other colours are marked.
+TEST(HtmlScreen, TextInTheBaseColourHasNoSpan) {
+  const int yellow = HtmlScreen::span_of({3, 0, true, false});
+  EXPECT_EQ(html_of("\x1B[1;37mH\x1B[1;33mallo \x1B[0mgrau", 0, yellow),
+            "<span class=f15>H</span>allo <span class=f7>grau</span>");
+  EXPECT_EQ(HtmlScreen::open_tag(yellow), "<span class=f11>");
+}
+
+// No span reaches across the start of a topic, and a part of the bulletin
+// made without knowing the colours it begins with is as the whole made in
+// one go, or tells that it must be made again.
+TEST(HtmlScreen, APartBegunWithoutItsColoursIsSettledOrMadeAgain) {
+  const Opened<WebText> text = WebText::open();
+  const std::string first = "\x1B[1;34mframe\r\n\x1B[1;33mtext ";
+  const std::string second = "\x1B[1;34mframe\r\n\x1B[33mtext\r\n";
+  for (std::string_view carried : {"", "\x1B[44m", "\x1B[7m", "\x1B[0m"}) {
+    const std::string ending = first + std::string(carried) + "\r\n";
+    testing::StringSink whole;
+    HtmlScreen::Attributes after_first;
+    {
+      HtmlScreen screen(*text.file, whole);
+      screen.write(ending);
+      screen.end_spans();
+      after_first = screen.attributes();
+      screen.write(second);
+      screen.finish();
+    }
+    testing::StringSink parts;
+    HtmlScreen screen(*text.file, parts);
+    screen.write(ending);
+    screen.finish();
+    ASSERT_EQ(screen.attributes(), after_first);
+    screen.begin_unsettled();
+    screen.write(second);
+    screen.end_spans();
+    const bool settled = screen.settle(after_first);
+    // The second part sets its foreground and boldness before any text,
+    // but not its background: one carried in makes it be made again.
+    EXPECT_EQ(settled, carried == "" || carried == "\x1B[0m") << carried;
+    if (settled) {
+      screen.finish();
+      EXPECT_EQ(parts.bytes, whole.bytes) << carried;
+      // Bold came from the first part: the second's "33" is bright.
+      EXPECT_EQ(screen.attributes(), (HtmlScreen::Attributes{3, 0, true, false}));
+    }
+  }
 }
 
 }  // namespace

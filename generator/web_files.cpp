@@ -87,6 +87,7 @@ class PageLines {
       : colours_(colours), colouriser_(colours), screen_(screen) {}
 
   void topic(const Line&, const Line& date, PaddedLine title) {
+    screen_.end_spans();
     write_topic_header(BulletinMode::Ansi, date, title, colours_, screen_);
     colouriser_.write_topic_start(screen_);
   }
@@ -150,6 +151,23 @@ class TopicMarks {
   bool changed_ = false;
   std::size_t kept_ = 0;
 };
+
+// Writes nothing.
+class NoText final : public TextSink {
+ protected:
+  void overflow(std::string_view) override {}
+};
+
+// The colour most of the screen's text shows in, which the page gives the
+// whole screen: that of the lower-case letters where the body is coloured
+// by character class, else the body's colour.
+int screen_span(const ColourSettings& colours, const WebText& text) {
+  NoText nothing;
+  auto screen = std::make_unique<HtmlScreen>(text, nothing);
+  screen->write(colours[colours.char_class_colouring ? LowerColour : TextColour]);
+  screen->finish();
+  return HtmlScreen::span_of(screen->attributes());
+}
 
 std::string rfc3339_utc(std::int64_t seconds) {
   const auto when = static_cast<std::time_t>(seconds);
@@ -396,8 +414,11 @@ class WebFiles {
   // The page's text, from a reading of its own: by offsets when another
   // thread reads the source meanwhile.
   Checked write_page_text(Output& page, bool by_offsets) {
-    write_page_head({title_, feed_href(), configuration_.texts.web_language}, *text_, *page.file);
-    HtmlScreen screen(*text_, *page.file);
+    const std::string href = feed_href();
+    const PageHead head{title_, href, configuration_.texts.web_language,
+                        screen_span(configuration_.colours, *text_)};
+    write_page_head(head, *text_, *page.file);
+    HtmlScreen screen(*text_, *page.file, head.screen_span);
     auto show = [&screen](const std::vector<LayoutPiece>& pieces) {
       for (const LayoutPiece& piece : pieces) {
         screen.write(piece.text);
@@ -420,7 +441,7 @@ class WebFiles {
     footer.pop_back();
     show(footer);
     screen.finish();
-    write_page_tail(*page.file);
+    write_page_tail(head, *page.file);
     page.file->flush();
     return guard(page.status, web_texts::kSavingPage);
   }

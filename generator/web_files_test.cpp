@@ -210,6 +210,17 @@ TEST(WebFiles, PageShowsTheScreenInColourClasses) {
   EXPECT_NE(page.find("<!-- kx-news -->\n<pre class=\"kx-news\">"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("[ENTER]"), std::string::npos);
+
+  // Coloured by character class, the screen is put into the colour of the
+  // lower-case letters, and only the others are marked.
+  Board coloured("12.05.94\r\nNeu\r\nDie Box ist da\r\n", std::string(kWebKeys) + "COLOR=ON\r\n");
+  coloured.run();
+  EXPECT_NE(coloured.page().find("<pre class=\"kx-news\">\n<span class=f11>"), std::string::npos);
+  EXPECT_NE(
+      coloured.page().find("<span class=f15>  D</span>ie <span class=f15>B</span>ox ist da\n"),
+      std::string::npos)
+      << coloured.page();
+  EXPECT_NE(coloured.page().find("</span></pre>\n"), std::string::npos);
 }
 
 TEST(WebFiles, WithoutTheKeysTheRunIsAsBefore) {

@@ -28,6 +28,76 @@ NEWS = ("12.11.94\r\n" + TITLE + "\r\nAb heute gibt es @_neue Spiele@_ f\u00fcr 
         "18.11.94\r\nWartung\r\nAm Samstag ist die Mailbox offline.\r\n")
 
 
+# The sixteen colours of the page's style rules.
+PALETTE = ["#000", "#a00", "#0a0", "#a50", "#00a", "#a0a", "#0aa", "#aaa",
+           "#555", "#f55", "#5f5", "#ff5", "#55f", "#f5f", "#5ff", "#fff"]
+
+
+def rgb(colour):
+    return "rgb(%d, %d, %d)" % tuple(int(c, 16) * 17 for c in colour[1:])
+
+
+def screen_colours(ansi):
+    """Each character that News.Ans shows, as a caller's terminal colours
+    it: (character, foreground, background), read apart from the page's
+    making. The closing prompt, which the page leaves out, is dropped."""
+    ansi = ansi[:ansi.rindex(b"\r\n", 0, len(ansi) - 2) + 2]
+    shown = []
+    fg, bold, bg, reverse = 7, False, 0, False
+    column = 0
+    for m in re.finditer(rb"\x1b\[([0-9;]*)([@-~])|\x1b.|([^\x1b]+)", ansi, re.S):
+        if m.group(3) is not None:
+            for c in m.group(3).decode("cp437"):
+                if c in "\r\n":
+                    column = 0 if c == "\n" else column
+                    continue
+                # Rows of 80 columns; a tab to the next stop on the row.
+                n = 1
+                if c == "\t":
+                    c, n = " ", min(8 - column % 8, 80 - column)
+                for _ in range(n):
+                    if column == 80:
+                        column = 0
+                    column += 1
+                    f, b = (bg, fg) if reverse else (fg + (8 if bold else 0), bg)
+                    shown.append((c, rgb(PALETTE[f]), rgb(PALETTE[b])))
+        elif m.group(2) == b"m":
+            for p in (m.group(1) or b"0").split(b";"):
+                p = int(p or 0)
+                if p == 0:
+                    fg, bold, bg, reverse = 7, False, 0, False
+                elif p in (1, 22):
+                    bold = p == 1
+                elif p in (7, 27):
+                    reverse = p == 7
+                elif 30 <= p <= 37:
+                    fg = p - 30
+                elif 40 <= p <= 47:
+                    bg = p - 40
+    return shown
+
+
+def chromium_dom(chromium, tmp, page, probe):
+    """The DOM of page as headless Chromium leaves it with probe, a script
+    of the test's own, run at its end."""
+    probe_page = os.path.join(tmp, "probe.html")
+    with open(probe_page, "w", encoding="utf-8") as f:
+        f.write(page.replace("</body>", probe + "</body>"))
+    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update",
+             "--disable-sync", "--user-data-dir=" + os.path.join(tmp, "profile")]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    done = subprocess.run([chromium, *flags, "--dump-dom", "file://" + probe_page],
+                          capture_output=True, text=True, timeout=120)
+    if done.returncode != 0:
+        raise AssertionError(done.stderr[-2000:])
+    found = re.search(r'<output id="seen">(.*?)</output>', done.stdout, re.S)
+    if found is None:
+        raise AssertionError(done.stdout[-2000:])
+    return json.loads(html.unescape(found.group(1)))
+
+
 class Board:
     def __init__(self, folder, news=NEWS, config=CONFIG, charset="cp437"):
         self.folder = folder
@@ -115,12 +185,15 @@ class WebFiles(unittest.TestCase):
         self.assertNotIn(added[0][0], [e[0] for e in edited])
         self.assertEqual(added[1:], edited)
 
-    def test_page_passes_the_nu_html_checker(self):
-        page = os.path.join(self.board.folder, "news.html")
+    def assert_nu_html_checker_passes(self, board):
+        page = os.path.join(board.folder, "news.html")
         done = subprocess.run([JAVA, "-jar", VNU_JAR, "--Werror", page], capture_output=True,
                               text=True, timeout=120)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(done.stderr.strip(), "")
+
+    def test_page_passes_the_nu_html_checker(self):
+        self.assert_nu_html_checker_passes(self.board)
 
     def test_page_drawn_by_chromium_shows_the_colours_and_the_title_as_text(self):
         # A copy with a script of the test's own that reports what Chromium
@@ -137,25 +210,53 @@ const seen = {frame: getComputedStyle(find('\\u250c')).color,
 const out = document.createElement('output'); out.id = 'seen';
 out.textContent = JSON.stringify(seen); document.body.append(out);
 </script>"""
-        probe_page = os.path.join(self.tmp, "probe.html")
-        with open(probe_page, "w", encoding="utf-8") as f:
-            f.write(page.replace("</body>", probe + "</body>"))
-        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--user-data-dir=" + os.path.join(self.tmp, "profile")]
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            flags.append("--no-sandbox")
-        done = subprocess.run([CHROMIUM, *flags, "--dump-dom", "file://" + probe_page],
-                              capture_output=True, text=True, timeout=120)
-        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
-        found = re.search(r'<output id="seen">(.*?)</output>', done.stdout)
-        self.assertIsNotNone(found, done.stdout[-2000:])
-        seen = json.loads(html.unescape(found.group(1)))
+        seen = chromium_dom(CHROMIUM, self.tmp, page, probe)
         self.assertEqual(seen["frame"], "rgb(85, 85, 255)")   # News.Ans's bright blue
         self.assertEqual(seen["title"], "rgb(255, 255, 85)")  # TOPICFARBE's bright yellow
         self.assertEqual(seen["text"], TITLE)
         self.assertEqual(seen["background"], "rgb(0, 0, 0)")
         self.assertIn("DejaVu Sans Mono", seen["font"])
+
+    def test_chromium_draws_every_character_in_the_colours_of_news_ans(self):
+        # Coloured by character class, with the sysop's own sequences
+        # (a background, reverse, a background left in force into the next
+        # topic), highlights, a tab and a line longer than a row.
+        news = ("12.11.94\r\nNeue Version 2.10 ist da!\r\n"
+                "Die @_Mailbox@_ ist ab 20 Uhr offline.\r\n"
+                "\u00dcber F\u00fc\u00dfe: \x1b[44m blau \x1b[7m umgekehrt \x1b[0m grau\r\n"
+                "Preis:\t5,- DM  " + "Ab" * 60 + "\r\n"
+                "Hinten \x1b[42m gr\u00fcn\r\n/***/\r\n"
+                "13.11.94\r\nZweites Thema\r\nText  mit  Leerzeichen \r\n")
+        board = Board(os.path.join(self.tmp, "coloured"), news=news,
+                      config=CONFIG + "COLOR=ON\r\n")
+        board.run()
+        probe = """<script>
+const walker = document.createTreeWalker(document.querySelector('.kx-news'),
+  NodeFilter.SHOW_TEXT);
+const background = (e) => {
+  for (; e; e = e.parentElement) {
+    const b = getComputedStyle(e).backgroundColor;
+    if (b !== 'rgba(0, 0, 0, 0)') return b;
+  }
+  return 'rgb(0, 0, 0)';
+};
+const seen = [];
+for (let n = walker.nextNode(); n; n = walker.nextNode())
+  seen.push([n.data, getComputedStyle(n.parentElement).color, background(n.parentElement)]);
+const out = document.createElement('output'); out.id = 'seen';
+out.textContent = JSON.stringify(seen); document.body.append(out);
+</script>"""
+        nodes = chromium_dom(CHROMIUM, self.tmp, board.read("news.html").decode("utf-8"), probe)
+        drawn = [(c, fg, bg) for text, fg, bg in nodes for c in text if c != "\n"]
+        expected = screen_colours(board.read("News.Ans"))
+        self.assertEqual("".join(c for c, _, _ in drawn), "".join(c for c, _, _ in expected))
+        for i, (got, wanted) in enumerate(zip(drawn, expected)):
+            # A space shows its background alone.
+            if got[0] == " ":
+                self.assertEqual(got[2], wanted[2], i)
+            else:
+                self.assertEqual(got, wanted, i)
+        self.assert_nu_html_checker_passes(board)
 
     def test_utf8_and_cp437_sources_give_the_same_page_and_feed(self):
         utf8 = Board(os.path.join(self.tmp, "utf8"), charset="utf-8")
