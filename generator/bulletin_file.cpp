@@ -50,6 +50,12 @@ void BulletinFile::flush() {
   if (int error = file_->flush()) status_.fail(error);
 }
 
+void BulletinFile::write_at(std::uint64_t offset, std::string_view text) {
+  empty_buffer();
+  if (status_.pending()) return;
+  if (int error = file_->write_at(text, offset)) status_.fail(error);
+}
+
 void BulletinFile::commit() {
   empty_buffer();
   if (status_.pending()) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -24,6 +25,8 @@ class BulletinFile final : public TextSink {
   void write_whole(std::string_view text) override;
   // Makes what was written so far reach the file; guarded writes call it.
   void flush();
+  // Writes over bytes written before, from offset on.
+  void write_at(std::uint64_t offset, std::string_view text);
   // Puts the complete bulletin in place of the old one.
   void commit();
   void close();

@@ -111,7 +111,7 @@ struct PendingSlot {
   char path[512];
   volatile std::sig_atomic_t used;
 };
-PendingSlot g_pending[4];
+PendingSlot g_pending[8];
 
 int remember_pending(const std::string& path) {
   for (int i = 0; i < static_cast<int>(std::size(g_pending)); ++i) {
@@ -193,6 +193,17 @@ class DiskOutputFile final : public OutputFile {
     forget_pending(slot_);
   }
   int write(std::string_view bytes) override { return run_error(write_all(fd_.get(), bytes)); }
+  int write_at(std::string_view bytes, std::uint64_t offset) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::pwrite(fd_.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return run_error(errno);
+      if (n == 0) return kDiskFull;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      offset += static_cast<std::uint64_t>(n);
+    }
+    return 0;
+  }
   int flush() override { return 0; }
   int commit() override {
     if (committed_) return 0;
@@ -293,13 +304,21 @@ std::string resolve_dos_name(std::string_view name) {
 }
 
 Opened<InputFile> DiskFileSystem::open_for_reading(std::string_view name) {
+  return open_readable(name, true);
+}
+
+Opened<InputFile> DiskFileSystem::open_own_file(std::string_view name) {
+  return open_readable(name, false);
+}
+
+Opened<InputFile> DiskFileSystem::open_readable(std::string_view name, bool a_source) {
   int error = 0;
   Descriptor fd = open_without_blocking(resolve_dos_name(name), O_RDONLY, error);
   if (!fd.valid()) return {error, nullptr};
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return {errno, nullptr};
   if (!S_ISREG(info.st_mode)) return {S_ISDIR(info.st_mode) ? EISDIR : EINVAL, nullptr};
-  readable_by_ &= info.st_mode & kReadBits;
+  if (a_source) readable_by_ &= info.st_mode & kReadBits;
   return {0,
           std::make_unique<DiskInputFile>(std::move(fd), static_cast<std::uint64_t>(info.st_size))};
 }

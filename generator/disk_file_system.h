@@ -18,8 +18,8 @@ namespace kx::news {
 // a hidden name beside the old one (".News.Asc.XXXXXX"), which a later run
 // removes once no running one holds it. The new file keeps the old one's
 // permission bits and, where the system allows it, its owner; it is never
-// readable by more people than every file read so far (a news source only its
-// owner may read gives a bulletin only its owner may read).
+// readable by more people than every source read so far (a news source only
+// its owner may read gives a bulletin only its owner may read).
 class DiskFileSystem final : public FileSystem {
  public:
   enum class NewFiles { UnnamedWhereAvailable, Hidden };
@@ -27,10 +27,12 @@ class DiskFileSystem final : public FileSystem {
       : new_files_(new_files) {}
 
   Opened<InputFile> open_for_reading(std::string_view name) override;
+  Opened<InputFile> open_own_file(std::string_view name) override;
   Opened<OutputFile> create(std::string_view name) override;
   bool same_file(std::string_view a, std::string_view b) override;
 
  private:
+  Opened<InputFile> open_readable(std::string_view name, bool a_source);
   NewFiles new_files_;
   // The read bits of every file opened for reading, and-ed together.
   unsigned readable_by_ = 0444;

@@ -230,6 +230,20 @@ TEST_F(InScratchDirectory, WebFilesInAnotherFolderAreReplacedWholeThere) {
   EXPECT_EQ(in_web, (std::set<std::string>{"news.html", "news.xml"}));
   const std::string page = get("web/news.html");
 
+  // Nothing changed: the feed's time, written over at its head, stays that
+  // of the first run. The state is the program's own: a private one makes
+  // no new file private.
+  const std::string feed = get("web/news.xml");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_EQ(::chmod("KX-Feed.DAT", 0600), 0);
+  fs::remove("web/news.html");
+  ::umask(022);
+  ASSERT_EQ(run_program().code, 0) << get("console.txt");
+  EXPECT_EQ(get("web/news.xml"), feed);
+  struct stat info;
+  ASSERT_EQ(::stat("web/news.html", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+
   // 64 KiB hold the old files, not a new page of the source below.
   kx::testing::SmallDisk disk(64);
   if (disk.path().empty()) GTEST_SKIP() << "cannot mount a small disk here (not root?)";

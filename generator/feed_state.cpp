@@ -45,7 +45,7 @@ const TopicMark* FeedState::find(std::uint64_t key) const {
 
 Checked read_feed_state(FileSystem& files, FeedState& state) {
   state = FeedState{};
-  Opened<InputFile> opened = files.open_for_reading(kFeedStateName);
+  Opened<InputFile> opened = files.open_own_file(kFeedStateName);
   if (opened.error) return std::nullopt;
   IoStatus status;
   SourceFile source(std::move(opened.file), status);

@@ -59,6 +59,8 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual int write(std::string_view bytes) = 0;
+  // Writes over bytes written before, from offset on.
+  virtual int write_at(std::string_view bytes, std::uint64_t offset) = 0;
   // Stores whatever is still buffered, so that a failed write shows now.
   virtual int flush() = 0;
   // Flushes, makes the bytes reach the disk and puts the file in place of
@@ -77,6 +79,9 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual Opened<InputFile> open_for_reading(std::string_view name) = 0;
+  // A file of the program's own making (the feed's state), whose permission
+  // bits, unlike a source's, new files do not follow.
+  virtual Opened<InputFile> open_own_file(std::string_view name) { return open_for_reading(name); }
   // Begins a new version of name (see OutputFile); a folder of that name
   // fails as it would for writing.
   virtual Opened<OutputFile> create(std::string_view name) = 0;

@@ -59,6 +59,13 @@ class MemoryOutputFile final : public OutputFile {
     if (!committed_) fs_.pending_bytes_of(name_).append(bytes);
     return 0;
   }
+  int write_at(std::string_view bytes, std::uint64_t offset) override {
+    if (int error = fs_.record("write", name_)) return error;
+    std::string& pending = fs_.pending_bytes_of(name_);
+    if (committed_ || offset + bytes.size() > pending.size()) return ESPIPE;
+    pending.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+    return 0;
+  }
   int flush() override { return 0; }
   int commit() override {
     if (int error = fs_.record("commit", name_)) return error;
@@ -105,8 +112,24 @@ bool MemoryFileSystem::same_file(std::string_view a, std::string_view b) {
   return first == second || links_.count({first, second}) > 0;
 }
 
+std::string& MemoryFileSystem::bytes_of(const std::string& name) {
+  const std::lock_guard lock(maps_);
+  return files_[name];
+}
+
+std::string& MemoryFileSystem::pending_bytes_of(const std::string& name) {
+  const std::lock_guard lock(maps_);
+  return pending_[name];
+}
+
 void MemoryFileSystem::commit_pending(const std::string& name) {
+  const std::lock_guard lock(maps_);
   files_[name] = std::move(pending_[name]);
+  pending_.erase(name);
+}
+
+void MemoryFileSystem::drop_pending(const std::string& name) {
+  const std::lock_guard lock(maps_);
   pending_.erase(name);
 }
 
@@ -160,7 +183,7 @@ Opened<OutputFile> MemoryFileSystem::create(std::string_view name) {
   std::string stored = stored_name(name);
   if (int error = record("create", stored)) return {error, nullptr};
   if (directories_.count(stored)) return {EISDIR, nullptr};
-  pending_[stored].clear();
+  pending_bytes_of(stored).clear();
   return {0, std::make_unique<MemoryOutputFile>(*this, stored)};
 }
 

@@ -55,13 +55,14 @@ class MemoryFileSystem final : public FileSystem {
   Opened<OutputFile> create(std::string_view name) override;
   bool same_file(std::string_view a, std::string_view b) override;
 
-  // Used by the open files; record may be called from any thread.
+  // Used by the open files, from any thread: each file's bytes by one
+  // thread at a time, while others look up and commit theirs.
   bool shares_files() const { return shares_files_; }
   int record(std::string_view verb, std::string_view name);
-  std::string& bytes_of(const std::string& name) { return files_[name]; }
-  std::string& pending_bytes_of(const std::string& name) { return pending_[name]; }
+  std::string& bytes_of(const std::string& name);
+  std::string& pending_bytes_of(const std::string& name);
   void commit_pending(const std::string& name);
-  void drop_pending(const std::string& name) { pending_.erase(name); }
+  void drop_pending(const std::string& name);
   std::size_t read_chunk() const { return read_chunk_; }
 
  private:
@@ -83,6 +84,7 @@ class MemoryFileSystem final : public FileSystem {
   std::size_t read_chunk_ = 1 << 20;
   bool shares_files_ = true;
   std::mutex recording_;
+  std::mutex maps_;
 };
 
 }  // namespace kx::news::testing
