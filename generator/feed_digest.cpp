@@ -48,11 +48,21 @@ std::string uuid_urn(std::uint64_t high, std::uint64_t low) {
   // Version 8 in the top bits of the seventh byte, variant 10 in the ninth.
   high = (high & ~std::uint64_t{0xF000}) | 0x8000;
   low = (low & ~(std::uint64_t{3} << 62)) | (std::uint64_t{2} << 62);
-  char text[64];
-  std::snprintf(text, sizeof text, "urn:uuid:%08x-%04x-%04x-%04x-%012llx",
-                static_cast<unsigned>(high >> 32), static_cast<unsigned>((high >> 16) & 0xFFFF),
-                static_cast<unsigned>(high & 0xFFFF), static_cast<unsigned>(low >> 48),
-                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFF));
+  // "urn:uuid:" and 8-4-4-4-12 hexadecimal digits, written for each topic.
+  std::string text = "urn:uuid:";
+  auto hex = [&text](std::uint64_t value, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+      text += "0123456789abcdef"[(value >> shift) & 15];
+  };
+  hex(high >> 32, 8);
+  text += '-';
+  hex(high >> 16, 4);
+  text += '-';
+  hex(high, 4);
+  text += '-';
+  hex(low >> 48, 4);
+  text += '-';
+  hex(low, 12);
   return text;
 }
 

@@ -89,11 +89,18 @@ void write_feed_state_head(std::uint64_t settings, std::int64_t updated, TextSin
 }
 
 void write_topic_mark(const TopicMark& mark, TextSink& out) {
+  // For each topic of a large source: digits without a call to format them.
   char text[64];
-  const int n = std::snprintf(
-      text, sizeof text, "%016llx %016llx %lld\n", static_cast<unsigned long long>(mark.key),
-      static_cast<unsigned long long>(mark.digest), static_cast<long long>(mark.updated));
-  out.write({text, static_cast<std::size_t>(n)});
+  char* end = text;
+  auto hex = [&end](std::uint64_t value) {
+    for (int shift = 60; shift >= 0; shift -= 4) *end++ = "0123456789abcdef"[(value >> shift) & 15];
+    *end++ = ' ';
+  };
+  hex(mark.key);
+  hex(mark.digest);
+  end = std::to_chars(end, text + sizeof text, mark.updated).ptr;
+  *end++ = '\n';
+  out.write({text, static_cast<std::size_t>(end - text)});
 }
 
 }  // namespace kx::news

@@ -1,6 +1,7 @@
 #include "generator/html_screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -9,9 +10,16 @@ namespace {
 
 constexpr char kEscape = '\x1B';
 
-// "<span class=f12>" or "<span class=\"f12 b4\">" for each span.
+// "<span class=f12>" or "<span class=\"f12 b4\">" for each span, in room
+// of a fixed size, so that each is copied whole without a call.
 struct SpanTags {
-  std::array<std::string, 1 + 16 * 8> open;
+  static constexpr std::size_t kRoom = 24;
+  struct Tag {
+    std::array<char, kRoom> bytes{};
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes.data(), size}; }
+  };
+  std::array<Tag, 1 + 16 * 8> open;
   SpanTags() {
     for (int background = 0; background < 8; ++background) {
       for (int foreground = 0; foreground < 16; ++foreground) {
@@ -21,20 +29,59 @@ struct SpanTags {
           tag += "\"f" + std::to_string(foreground) + " b" + std::to_string(background) + "\"";
         else
           tag += "f" + std::to_string(foreground);
-        open[1 + foreground + 16 * background] = tag + ">";
+        tag += ">";
+        Tag& room = open[1 + foreground + 16 * background];
+        std::memcpy(room.bytes.data(), tag.data(), tag.size());
+        room.size = tag.size();
       }
     }
   }
 };
 const SpanTags kSpanTags;
+// What a span switch may write: a closing tag and an opening one.
+constexpr std::size_t kSwitchRoom = 8 + SpanTags::kRoom;
+static_assert(HtmlScreen::kCloseTag.size() <= 8);
 
 int background_of(int span) { return (span - 1) / 16; }
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = kOnes * 0x80;
 
 // The bytes that end a run of text: each has a meaning of its own.
 constexpr auto kStops = [] {
   std::array<bool, 256> stops{};
   for (char c : {kEscape, '\n', '\r', '\t'}) stops[static_cast<unsigned char>(c)] = true;
   return stops;
+}();
+
+}  // namespace
+
+std::uint8_t HtmlScreen::packed(const Attributes& a) {
+  return static_cast<std::uint8_t>(a.foreground | a.background << 3 | a.bold << 6 | a.reverse << 7);
+}
+
+HtmlScreen::Attributes HtmlScreen::unpacked(std::uint8_t colours) {
+  return {static_cast<std::uint8_t>(colours & 7), static_cast<std::uint8_t>(colours >> 3 & 7),
+          (colours & 0x40) != 0, (colours & 0x80) != 0};
+}
+
+std::uint8_t HtmlScreen::packed_fields(std::uint8_t fields) {
+  return static_cast<std::uint8_t>(
+      ((fields & kForeground) ? 0x07 : 0) | ((fields & kBackground) ? 0x38 : 0) |
+      ((fields & kBold) ? 0x40 : 0) | ((fields & kReverse) ? 0x80 : 0));
+}
+
+namespace {
+
+const auto kSpanOfColours = [] {
+  std::array<std::uint8_t, 256> spans{};
+  for (int colours = 0; colours < 256; ++colours) {
+    const HtmlScreen::Attributes a{static_cast<std::uint8_t>(colours & 7),
+                                   static_cast<std::uint8_t>(colours >> 3 & 7),
+                                   (colours & 0x40) != 0, (colours & 0x80) != 0};
+    spans[static_cast<std::size_t>(colours)] = static_cast<std::uint8_t>(HtmlScreen::span_of(a));
+  }
+  return spans;
 }();
 
 }  // namespace
@@ -49,10 +96,15 @@ int HtmlScreen::span_of(const Attributes& attributes) {
   return 1 + foreground + 16 * background;
 }
 
-std::string_view HtmlScreen::open_tag(int span) { return kSpanTags.open[span]; }
+std::string_view HtmlScreen::open_tag(int span) { return kSpanTags.open[span].view(); }
 
 HtmlScreen::HtmlScreen(const WebText& text, TextSink& out, int base)
-    : text_(text), out_(out), base_(base), open_span_(base), wanted_(span_of(attributes_)) {
+    : text_(text),
+      out_(out),
+      base_(base),
+      colours_(packed(Attributes{})),
+      open_span_(base),
+      wanted_(span_of(Attributes{})) {
   set_window(input_.data(), input_.data() + input_.size());
 }
 
@@ -88,8 +140,8 @@ void HtmlScreen::finish() {
 }
 
 void HtmlScreen::begin_unsettled() {
-  attributes_ = Attributes{};
-  wanted_ = span_of(attributes_);
+  colours_ = packed(Attributes{});
+  wanted_ = kSpanOfColours[colours_];
   unset_ = kAllFields;
   used_ = 0;
 }
@@ -101,12 +153,10 @@ bool HtmlScreen::settle(const Attributes& start) {
       ((used_ & kBackground) && start.background != assumed.background) ||
       ((used_ & kReverse) && start.reverse != assumed.reverse))
     return false;
-  if (unset_ & kForeground) attributes_.foreground = start.foreground;
-  if (unset_ & kBold) attributes_.bold = start.bold;
-  if (unset_ & kBackground) attributes_.background = start.background;
-  if (unset_ & kReverse) attributes_.reverse = start.reverse;
+  const std::uint8_t inherited = packed_fields(unset_);
+  colours_ = static_cast<std::uint8_t>((colours_ & ~inherited) | (packed(start) & inherited));
   unset_ = 0;
-  wanted_ = span_of(attributes_);
+  wanted_ = kSpanOfColours[colours_];
   return true;
 }
 
@@ -133,8 +183,18 @@ void HtmlScreen::flush_html() {
 
 void HtmlScreen::switch_span(int span) {
   if (span == open_span_) return;
-  if (open_span_ != base_) emit(kCloseTag);
-  if (span != base_) emit(kSpanTags.open[span]);
+  if (html_size_ + kSwitchRoom > html_.size()) flush_html();
+  char* out = html_.data() + html_size_;
+  if (open_span_ != base_) {
+    std::memcpy(out, "</span> ", 8);
+    out += kCloseTag.size();
+  }
+  if (span != base_) {
+    const SpanTags::Tag& tag = kSpanTags.open[static_cast<std::size_t>(span)];
+    std::memcpy(out, tag.bytes.data(), SpanTags::kRoom);
+    out += tag.size;
+  }
+  html_size_ = static_cast<std::size_t>(out - html_.data());
   open_span_ = span;
 }
 
@@ -239,7 +299,7 @@ const char* HtmlScreen::take_text(const char* begin, const char* end) {
       begin = at;
       continue;
     }
-    place_spaces(wanted_);
+    if (held_spaces_ != 0) place_spaces(wanted_);
     if (wanted_ != open_span_) switch_span(wanted_);
     if (column_ == kColumns) {
       emit("\n");
@@ -251,12 +311,23 @@ const char* HtmlScreen::take_text(const char* begin, const char* end) {
     if (html_size_ + room * WebText::kLongest + 8 > html_.size()) flush_html();
     char* out = html_.data() + html_size_;
     const char* at = begin;
-    for (; at != stop; ++at) {
+    while (at != stop) {
+      // Eight bytes at a time where each stands for itself.
+      while (stop - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        if (!WebText::each_itself(word)) break;
+        std::memcpy(out, at, sizeof word);
+        out += sizeof word;
+        at += sizeof word;
+      }
+      if (at == stop) break;
       const auto byte = static_cast<unsigned char>(*at);
       if (kStops[byte]) break;
       const WebText::Form& form = text_.form(byte);
       std::memcpy(out, form.bytes.data(), form.bytes.size());
       out += form.size;
+      ++at;
     }
     html_size_ = static_cast<std::size_t>(out - html_.data());
     column_ += static_cast<int>(at - begin);
@@ -265,23 +336,67 @@ const char* HtmlScreen::take_text(const char* begin, const char* end) {
   return begin;
 }
 
+namespace {
+
+std::uint64_t little_word(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The place of the first "m" in a word, or 8.
+int first_m(std::uint64_t word) {
+  const std::uint64_t x = word ^ (kOnes * 'm');
+  const std::uint64_t found = (x - kOnes) & ~x & kHighBits;
+  return found == 0 ? 8 : std::countr_zero(found) / 8;
+}
+
+// The first n bytes of a word.
+std::uint64_t first_bytes(std::uint64_t word, int n) {
+  return n >= 8 ? word : word & ((std::uint64_t{1} << (8 * n)) - 1);
+}
+
+}  // namespace
+
+HtmlScreen::CachedColours& HtmlScreen::cached(std::uint64_t low, std::uint64_t high) {
+  std::uint64_t mixed = (low ^ high * 0x9E3779B97F4A7C15) * 0xBF58476D1CE4E5B9;
+  mixed ^= mixed >> 31;
+  return cache_[mixed % cache_.size()];
+}
+
 const char* HtmlScreen::known_colours(const char* next, const char* end) {
-  // "[", digits and ";", then "m", all in view.
+  // "[", digits and ";", then "m", all in view: sixteen bytes read as two
+  // words where they are, byte by byte at the end of the view.
   if (end - next < 2 || *next != '[') return nullptr;
-  const char* stop = next + 1;
-  const char* const limit = next + std::min<std::ptrdiff_t>(end - next, kCachedSequence);
-  while (stop != limit && ((*stop >= '0' && *stop <= '9') || *stop == ';')) ++stop;
-  if (stop == limit || *stop != 'm') return nullptr;
-  const auto size = static_cast<std::size_t>(stop - next - 1);
-  const std::string_view parameters(next + 1, size);
-  const std::uint8_t before = packed(attributes_);
-  CachedColours& cached =
-      cache_[(size * 31 +
-              static_cast<unsigned char>(parameters.empty() ? 0 : parameters.back()) * 7 + before) %
-             cache_.size()];
-  if (cached.size != size || cached.before != before ||
-      std::memcmp(cached.parameters.data(), parameters.data(), size) != 0) {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  int size = 0;  // "[" to "m"
+  if (end - next >= kCachedSequence) {
+    low = little_word(next);
+    high = little_word(next + 8);
+    const int in_low = first_m(low & ~std::uint64_t{0xFF});
+    size = in_low < 8 ? in_low + 1 : 8 + first_m(high) + 1;
+    if (size > kCachedSequence) return nullptr;
+    high = size > 8 ? first_bytes(high, size - 8) : 0;
+    low = first_bytes(low, size);
+  } else {
+    const char* m = next + 1;
+    while (m != end && *m != 'm' && m - next < kCachedSequence) ++m;
+    if (m == end || *m != 'm') return nullptr;
+    size = static_cast<int>(m - next) + 1;
+    char padded[kCachedSequence] = {};
+    std::memcpy(padded, next, static_cast<std::size_t>(size));
+    low = little_word(padded);
+    high = little_word(padded + 8);
+  }
+  CachedColours& entry = cached(low, high);
+  if (entry.low != low || entry.high != high) {
     // Parsed as the sequence would be byte by byte.
+    const std::string_view parameters(next + 1, static_cast<std::size_t>(size - 2));
+    for (char c : parameters) {
+      if ((c < '0' || c > '9') && c != ';') return nullptr;
+    }
     parameter_count_ = 0;
     in_parameter_ = false;
     for (char c : parameters) {
@@ -298,20 +413,16 @@ const char* HtmlScreen::known_colours(const char* next, const char* end) {
       int& value = parameters_[parameter_count_ - 1];
       value = std::min(kLargest, value * 10 + (c - '0'));
     }
-    cached.sets = select_graphic_rendition();
-    std::memcpy(cached.parameters.data(), parameters.data(), size);
-    cached.size = static_cast<std::uint8_t>(size);
-    cached.before = before;
-    cached.after = attributes_;
+    entry.sets = select_graphic_rendition();
+    entry.low = low;
+    entry.high = high;
+    entry.kept = static_cast<std::uint8_t>(~packed_fields(entry.sets));
+    entry.values = static_cast<std::uint8_t>(colours_ & ~entry.kept);
   }
-  attributes_ = cached.after;
-  unset_ &= static_cast<std::uint8_t>(~cached.sets);
-  wanted_ = span_of(attributes_);
-  return stop + 1;
-}
-
-std::uint8_t HtmlScreen::packed(const Attributes& a) {
-  return static_cast<std::uint8_t>(a.foreground | a.background << 3 | a.bold << 6 | a.reverse << 7);
+  colours_ = static_cast<std::uint8_t>((colours_ & entry.kept) | entry.values);
+  unset_ &= static_cast<std::uint8_t>(~entry.sets);
+  wanted_ = kSpanOfColours[colours_];
+  return next + size;
 }
 
 void HtmlScreen::sequence_end(char final_byte) {
@@ -324,29 +435,29 @@ void HtmlScreen::sequence_end(char final_byte) {
 
 std::uint8_t HtmlScreen::select_graphic_rendition() {
   if (parameter_count_ == 0) parameters_[parameter_count_++] = 0;
+  Attributes attributes = unpacked(colours_);
   std::uint8_t sets = 0;
   for (int i = 0; i < parameter_count_; ++i) {
     const int p = parameters_[i];
     if (p == 0) {
-      attributes_ = Attributes{};
+      attributes = Attributes{};
       sets = kAllFields;
     } else if (p == 1 || p == 22) {
-      attributes_.bold = p == 1;
+      attributes.bold = p == 1;
       sets |= kBold;
     } else if (p == 7 || p == 27) {
-      attributes_.reverse = p == 7;
+      attributes.reverse = p == 7;
       sets |= kReverse;
     } else if ((p >= 30 && p <= 37) || p == 39) {
-      attributes_.foreground =
-          p == 39 ? Attributes{}.foreground : static_cast<std::uint8_t>(p - 30);
+      attributes.foreground = p == 39 ? Attributes{}.foreground : static_cast<std::uint8_t>(p - 30);
       sets |= kForeground;
     } else if ((p >= 40 && p <= 47) || p == 49) {
-      attributes_.background =
-          p == 49 ? Attributes{}.background : static_cast<std::uint8_t>(p - 40);
+      attributes.background = p == 49 ? Attributes{}.background : static_cast<std::uint8_t>(p - 40);
       sets |= kBackground;
     }
   }
-  wanted_ = span_of(attributes_);
+  colours_ = packed(attributes);
+  wanted_ = kSpanOfColours[colours_];
   return sets;
 }
 

@@ -67,7 +67,7 @@ class HtmlScreen final : public TextSink {
   bool settle(const Attributes& start);
   // The colours in force; after settle(), those that the next part begins
   // with once this one ends.
-  const Attributes& attributes() const { return attributes_; }
+  Attributes attributes() const { return unpacked(colours_); }
 
  protected:
   void overflow(std::string_view text) override;
@@ -84,8 +84,12 @@ class HtmlScreen final : public TextSink {
   void take(std::string_view bytes);
   // A colour sequence whose parameters stand behind the ESC in view, worked
   // out once for each state it meets; returns where it ends, or none.
-  const char* known_colours(const char* next, const char* end);
+  [[gnu::always_inline]] inline const char* known_colours(const char* next, const char* end);
+  // The attributes in a byte: foreground, background, bold, reverse.
   static std::uint8_t packed(const Attributes& attributes);
+  static Attributes unpacked(std::uint8_t colours);
+  // The bits of the fields in the byte.
+  static std::uint8_t packed_fields(std::uint8_t fields);
   // Takes text up to the first byte that is none; returns where it stopped.
   const char* take_text(const char* begin, const char* end);
   void sequence_end(char final_byte);
@@ -103,9 +107,9 @@ class HtmlScreen final : public TextSink {
   TextSink& out_;
   const int base_;
   State state_ = State::Text;
-  Attributes attributes_;
+  std::uint8_t colours_;  // packed()
   int open_span_;
-  int wanted_;  // span_of(attributes_)
+  int wanted_;  // span_of the colours
   int column_ = 0;
   std::uint8_t unset_ = 0;
   std::uint8_t used_ = 0;
@@ -119,16 +123,20 @@ class HtmlScreen final : public TextSink {
   int parameter_count_ = 0;
   bool in_parameter_ = false;
 
-  // "[", the parameters and "m" of the colour sequences met so far.
+  // "[", the parameters and "m" of the colour sequences met so far, as two
+  // words of eight bytes (little-endian, the rest zero), with what each
+  // does: a sequence sets some fields to values of its own, whatever they
+  // were.
   static constexpr std::ptrdiff_t kCachedSequence = 16;
   struct CachedColours {
-    std::array<char, kCachedSequence> parameters{};
-    std::uint8_t size = 0xFF;
-    std::uint8_t before = 0;
-    std::uint8_t sets = 0;
-    Attributes after;
+    std::uint64_t low = 0;  // 0: none ("[" is never 0)
+    std::uint64_t high = 0;
+    std::uint8_t sets = 0;  // fields
+    std::uint8_t kept = 0;  // bits of the packed colours that stay
+    std::uint8_t values = 0;
   };
   std::array<CachedColours, 64> cache_{};
+  CachedColours& cached(std::uint64_t low, std::uint64_t high);
 
   std::array<char, 16 * 1024> input_;
   std::array<char, 16 * 1024> html_;

@@ -75,17 +75,48 @@ Opened<WebText> WebText::open() {
   return {0, std::move(text)};
 }
 
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = kOnes * 0x80;
+
+bool has_zero_byte(std::uint64_t word) { return ((word - kOnes) & ~word & kHighBits) != 0; }
+
+}  // namespace
+
+bool WebText::each_itself(std::uint64_t word) {
+  if ((word & kHighBits) != 0) return false;
+  if (((word - kOnes * 0x20) & ~word & kHighBits) != 0) return false;  // below 0x20
+  // "\"" and "&" differ in one bit, as "<" and ">" do.
+  return !has_zero_byte(word ^ (kOnes * 0x7F)) &&
+         !has_zero_byte((word | (kOnes * 0x04)) ^ (kOnes * '&')) &&
+         !has_zero_byte((word | (kOnes * 0x02)) ^ (kOnes * '>'));
+}
+
 void WebText::write(std::string_view cp437, TextSink& out) const {
-  // A piece of the sink at a time, each byte's form copied whole.
+  // A piece of the sink at a time, eight bytes at once where each is its
+  // own form, else each byte's form copied whole.
   constexpr std::size_t kStep = (TextSink::kPieceRoom - 16) / kLongest;
   while (!cp437.empty()) {
     const std::size_t n = std::min(cp437.size(), kStep);
     char* const piece = out.begin_piece();
     char* end = piece;
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    while (i < n) {
+      std::uint64_t word;
+      if (i + sizeof word <= n) {
+        std::memcpy(&word, cp437.data() + i, sizeof word);
+        if (each_itself(word)) {
+          std::memcpy(end, &word, sizeof word);
+          end += sizeof word;
+          i += sizeof word;
+          continue;
+        }
+      }
       const Form& form = forms_[static_cast<unsigned char>(cp437[i])];
       std::memcpy(end, form.bytes.data(), form.bytes.size());
       end += form.size;
+      ++i;
     }
     out.end_piece(end);
     cp437.remove_prefix(n);

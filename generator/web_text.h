@@ -31,6 +31,10 @@ class WebText {
   };
   const Form& form(unsigned char byte) const { return forms_[byte]; }
 
+  // Whether each of eight bytes (as they lie in memory) is its own form:
+  // printable ASCII, none of those that HTML and XML escape.
+  static bool each_itself(std::uint64_t eight_bytes);
+
   // Writes the escaped UTF-8 form of cp437 to out.
   void write(std::string_view cp437, TextSink& out) const;
   std::string escaped(std::string_view cp437) const;
