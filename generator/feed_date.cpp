@@ -94,4 +94,51 @@ std::string rfc3339_local(const PublishedDate& date) {
   return text;
 }
 
+std::string LocalDates::rfc3339(const PublishedDate& date) {
+  const std::uint64_t key =
+      (static_cast<std::uint64_t>(date.year) << 32 | static_cast<std::uint64_t>(date.month) << 24 |
+       static_cast<std::uint64_t>(date.day) << 16 | static_cast<std::uint64_t>(date.hour) << 8 |
+       static_cast<std::uint64_t>(date.minute)) +
+      1;
+  std::uint64_t mixed = (key ^ key >> 29) * 0xBF58476D1CE4E5B9;
+  mixed ^= mixed >> 32;
+  Known& known = known_[mixed % known_.size()];
+  {
+    const std::lock_guard lock(mutex_);
+    if (known.key == key) return known.text;
+  }
+  std::string text = rfc3339_local(date);
+  const std::lock_guard lock(mutex_);
+  known.key = key;
+  known.text = text;
+  return text;
+}
+
+std::string rfc3339_utc(std::int64_t seconds) {
+  // The proleptic Gregorian calendar from days since 1970 (after Howard
+  // Hinnant's civil_from_days), without the system's time zone lock.
+  std::int64_t days = seconds / 86400;
+  std::int64_t rest = seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const auto of_era = static_cast<std::uint64_t>(days - era * 146097);
+  const std::uint64_t year_of_era =
+      (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
+  const std::uint64_t of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::uint64_t shifted_month = (5 * of_year + 2) / 153;
+  const std::uint64_t day = of_year - (153 * shifted_month + 2) / 5 + 1;
+  const std::uint64_t month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
+  const std::int64_t year = static_cast<std::int64_t>(year_of_era) + era * 400 + (month <= 2);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04lld-%02llu-%02lluT%02lld:%02lld:%02lldZ",
+                static_cast<long long>(year), static_cast<unsigned long long>(month),
+                static_cast<unsigned long long>(day), static_cast<long long>(rest / 3600),
+                static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+  return text;
+}
+
 }  // namespace kx::news

@@ -3,6 +3,9 @@
 // "31.12.1994 18:00", "Mo 12.05.94", "12 Mai 94").
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +29,24 @@ std::optional<PublishedDate> published_date(std::string_view date_line);
 // RFC 3339 in the machine's local time, with its offset from UTC:
 // "1994-11-12T00:00:00+01:00".
 std::string rfc3339_local(const PublishedDate& date);
+
+// The same for the dates of one run, worked out once each: the system reads
+// its time zone anew at every conversion, holding a lock that threads take
+// in turn. Any thread may ask.
+class LocalDates {
+ public:
+  std::string rfc3339(const PublishedDate& date);
+
+ private:
+  struct Known {
+    std::uint64_t key = 0;  // 0: none
+    std::string text;
+  };
+  std::mutex mutex_;
+  std::array<Known, 1024> known_;
+};
+
+// RFC 3339 in UTC, "2001-09-09T01:46:40Z", for seconds since 1970.
+std::string rfc3339_utc(std::int64_t seconds);
 
 }  // namespace kx::news

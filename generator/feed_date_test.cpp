@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace kx::news {
 namespace {
@@ -38,11 +39,30 @@ TEST(FeedDate, WrittenInLocalTimeWithItsOffset) {
   tzset();
   EXPECT_EQ(rfc3339_local({1994, 11, 12}), "1994-11-12T00:00:00+01:00");
   EXPECT_EQ(rfc3339_local({1994, 7, 1, 18, 30}), "1994-07-01T18:30:00+02:00");
+  // Each date of a run once; the same texts.
+  LocalDates dates;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(dates.rfc3339({1994, 11, 12}), "1994-11-12T00:00:00+01:00");
+    EXPECT_EQ(dates.rfc3339({1994, 7, 1, 18, 30}), "1994-07-01T18:30:00+02:00");
+  }
   if (zone != nullptr)
     setenv("TZ", saved.c_str(), 1);
   else
     unsetenv("TZ");
   tzset();
+}
+
+TEST(FeedDate, UtcTimesAsTheCalendarHasThem) {
+  for (std::int64_t seconds :
+       {std::int64_t{0}, std::int64_t{1'000'000'000}, std::int64_t{951'782'400}, std::int64_t{-1},
+        std::int64_t{4'102'444'799}, std::int64_t{-86'400 * 366}}) {
+    const auto when = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    EXPECT_EQ(rfc3339_utc(seconds), text) << seconds;
+  }
 }
 
 }  // namespace

@@ -80,12 +80,9 @@ Checked read_feed_state(FileSystem& files, FeedState& state) {
   return std::nullopt;
 }
 
-void write_feed_state_head(std::uint64_t settings, std::int64_t updated, TextSink& out) {
-  char text[80];
-  const int n =
-      std::snprintf(text, sizeof text, "%s\n%s%016llx %lld\n", kHead.data(), kFeedWord.data(),
-                    static_cast<unsigned long long>(settings), static_cast<long long>(updated));
-  out.write({text, static_cast<std::size_t>(n)});
+void write_feed_state_head(TextSink& out) {
+  out.write(kHead);
+  out.write("\n");
 }
 
 void write_topic_mark(const TopicMark& mark, TextSink& out) {
@@ -101,6 +98,14 @@ void write_topic_mark(const TopicMark& mark, TextSink& out) {
   end = std::to_chars(end, text + sizeof text, mark.updated).ptr;
   *end++ = '\n';
   out.write({text, static_cast<std::size_t>(end - text)});
+}
+
+void write_feed_state_end(std::uint64_t settings, std::int64_t updated, TextSink& out) {
+  char text[80];
+  const int n =
+      std::snprintf(text, sizeof text, "%s%016llx %lld\n", kFeedWord.data(),
+                    static_cast<unsigned long long>(settings), static_cast<long long>(updated));
+  out.write({text, static_cast<std::size_t>(n)});
 }
 
 }  // namespace kx::news

@@ -4,10 +4,12 @@
 // the feed its settings' digest and its time. One line each, text:
 //
 //   KX-Feed 1
-//   feed SETTINGS UPDATED
 //   KEY DIGEST UPDATED
+//   feed SETTINGS UPDATED
 //
-// digests in 16 hexadecimal digits, times in seconds since 1970 (UTC).
+// digests in 16 hexadecimal digits, times in seconds since 1970 (UTC). The
+// feed's line may stand anywhere behind the first; it is written last, once
+// every topic is known.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +45,8 @@ struct FeedState {
 // failure.
 Checked read_feed_state(FileSystem& files, FeedState& state);
 
-void write_feed_state_head(std::uint64_t settings, std::int64_t updated, TextSink& out);
+void write_feed_state_head(TextSink& out);
 void write_topic_mark(const TopicMark& mark, TextSink& out);
+void write_feed_state_end(std::uint64_t settings, std::int64_t updated, TextSink& out);
 
 }  // namespace kx::news

@@ -85,14 +85,22 @@ class Run {
       if (int error = text.file->close()) status_.fail(error);
       return guard(status_, "closing the news source");
     }
-    return write_bulletins(std::move(text.file), apart ? &stored : nullptr);
+    return write_bulletins(std::move(text.file), stored, apart);
   }
 
-  // check_apart: the file as stored, for a check of its own.
-  Checked write_bulletins(std::unique_ptr<InputFile> text, InputFile* check_apart) {
+  // stored: the file as stored, for a check of its own (check_apart) and
+  // the web files' reading, while the passes read text.
+  Checked write_bulletins(std::unique_ptr<InputFile> text, InputFile& stored, bool check_apart) {
     SourceFile source(std::move(text), status_);
     std::optional<CheckApart> apart;
-    if (check_apart != nullptr) apart.emplace(*check_apart, *check_);
+    if (check_apart) apart.emplace(stored, *check_);
+    // The web files are made while the bulletins are written, and put in
+    // place only once both bulletins are.
+    std::optional<WebFiles> web;
+    if (configuration_.web.wanted()) {
+      web.emplace(files_, configuration_, clock_());
+      web->start(stored);
+    }
     ConsoleProgress progress(console_);
 
     std::unique_ptr<BulletinFile> ascii;
@@ -113,8 +121,8 @@ class Run {
     if (auto failure = guard(status_, "closing the ASCII bulletin")) return failure;
     if (auto failure = say(language::sysop_text("Ascii Datei erstellt und gechlossen")))
       return failure;
-    if (configuration_.web.wanted()) {
-      if (auto failure = write_web(source)) return failure;
+    if (web) {
+      if (auto failure = write_web(*web, source)) return failure;
     }
     source.close();
     if (auto failure = guard(status_, "closing the news source")) return failure;
@@ -176,8 +184,8 @@ class Run {
            });
   }
 
-  Checked write_web(SourceFile& source) {
-    const WebOutcome outcome = write_web_files(files_, source.input(), configuration_, clock_());
+  Checked write_web(WebFiles& web, SourceFile& source) {
+    const WebOutcome outcome = web.finish(source.input());
     if (outcome.page_written) {
       if (auto failure = say(language::sysop_text(web_texts::kPageWritten))) return failure;
     }

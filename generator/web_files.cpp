@@ -1,8 +1,10 @@
 #include "generator/web_files.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,11 +19,14 @@
 #include "generator/html_page.h"
 #include "generator/html_screen.h"
 #include "generator/program_title.h"
+#include "generator/quiet_thread.h"
 #include "generator/range_writers.h"
+#include "generator/source_check.h"
 #include "generator/source_file.h"
 #include "generator/topic_header.h"
 #include "generator/topic_pass.h"
 #include "generator/utf8_decoder.h"
+#include "generator/web_ranges.h"
 #include "generator/web_text.h"
 #include "generator/web_texts.h"
 
@@ -31,6 +36,14 @@ namespace {
 constexpr std::size_t kFileBuffer = 256 * 1024;
 constexpr char kEscape = '\x1B';
 
+// The outputs of a range.
+constexpr std::size_t kPage = 0;
+constexpr std::size_t kFeed = 1;
+constexpr std::size_t kState = 2;
+// What a worker holds of each before its turn: a range's whole part, as a
+// rule (the page takes some five bytes for each of the source).
+constexpr std::array<std::size_t, WebRanges::kOutputs> kHeld = {320 * 1024, 96 * 1024, 16 * 1024};
+
 // The run's news source, read again from its start; the run closes it.
 class BorrowedInput final : public InputFile {
  public:
@@ -39,10 +52,6 @@ class BorrowedInput final : public InputFile {
     return file_.read(buffer, capacity);
   }
   int rewind() override { return file_.rewind(); }
-  std::uint64_t shared_size() const override { return file_.shared_size(); }
-  ReadResult read_at(char* buffer, std::size_t capacity, std::uint64_t offset) override {
-    return file_.read_at(buffer, capacity, offset);
-  }
   int close() override { return 0; }
 
  private:
@@ -51,11 +60,13 @@ class BorrowedInput final : public InputFile {
 
 // The topics as the passes read them: the date line, the title, the body
 // lines up to the separator, the dates with the bulletins' months. Each view
-// is valid only during its call.
+// is valid only during its call; at_topic(offset) hears of each topic's
+// start and may end the reading.
 template <class Blocks, class Visitor>
 void read_topics(SourceFile& source, Visitor& visitor, const MonthNames& months) {
   PaddedLine current;
   for (;;) {
+    if (!visitor.at_topic(source.position())) return;
     do {
       if (source.at_end()) return;
       current = source.template next_line<Blocks>();
@@ -80,10 +91,10 @@ void read_all_topics(SourceFile& source, Visitor& visitor, const MonthNames& mon
   on_vector_path([&](auto blocks) { read_topics<decltype(blocks)>(source, visitor, months); });
 }
 
-// The page's reading: the topics as "News.Ans" shows them.
-class PageLines {
+// The page's part of a reading: the topics as "News.Ans" shows them.
+class PageTopics {
  public:
-  PageLines(const ColourSettings& colours, HtmlScreen& screen)
+  PageTopics(const ColourSettings& colours, HtmlScreen& screen)
       : colours_(colours), colouriser_(colours), screen_(screen) {}
 
   void topic(const Line&, const Line& date, PaddedLine title) {
@@ -104,78 +115,16 @@ class PageLines {
     colouriser_.end_uncoloured_line<Blocks>(piece, line, at_sign, screen_);
   }
 
-  void topic_end() {}
-
  private:
   const ColourSettings& colours_;
   const Colouriser colouriser_;
   HtmlScreen& screen_;
 };
 
-// The feed's first reading: each topic's key, the digest of its text and
-// its time, which stays that of the last run for a text unchanged.
-class TopicMarks {
- public:
-  TopicMarks(const FeedState& old, std::vector<TopicMark>& marks, std::int64_t now)
-      : old_(old), marks_(marks), now_(now) {}
-
-  void topic(const Line&, const Line& date, PaddedLine title) {
-    key_ = keys_.next(date, title.text);
-    digest_ = FeedDigest(key_);
-  }
-
-  template <class Blocks>
-  void body_line(PaddedLine line) {
-    digest_.add(line.text);
-  }
-
-  void topic_end() {
-    const std::uint64_t digest = digest_.value();
-    const TopicMark* before = old_.find(key_);
-    const bool same = before != nullptr && before->digest == digest;
-    if (!same) changed_ = true;
-    if (before != nullptr) ++kept_;
-    marks_.push_back({key_, digest, same ? before->updated : now_});
-  }
-
-  // Whether a topic is new, changed or gone since the last run.
-  bool changed() const { return changed_ || kept_ != old_.topics.size(); }
-
- private:
-  const FeedState& old_;
-  std::vector<TopicMark>& marks_;
-  const std::int64_t now_;
-  TopicKeys keys_;
-  std::uint64_t key_ = 0;
-  FeedDigest digest_;
-  bool changed_ = false;
-  std::size_t kept_ = 0;
-};
-
-// Writes nothing.
-class NoText final : public TextSink {
- protected:
-  void overflow(std::string_view) override {}
-};
-
-// The colour most of the screen's text shows in, which the page gives the
-// whole screen: that of the lower-case letters where the body is coloured
-// by character class, else the body's colour.
-int screen_span(const ColourSettings& colours, const WebText& text) {
-  NoText nothing;
-  auto screen = std::make_unique<HtmlScreen>(text, nothing);
-  screen->write(colours[colours.char_class_colouring ? LowerColour : TextColour]);
-  screen->finish();
-  return HtmlScreen::span_of(screen->attributes());
-}
-
-std::string rfc3339_utc(std::int64_t seconds) {
-  const auto when = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  gmtime_r(&when, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
+bool has_byte(std::uint64_t word, char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+  return ((x - kOnes) & ~x & (kOnes * 0x80)) != 0;
 }
 
 // One body line as feed readers show it: text without the sysop's ANSI
@@ -187,6 +136,16 @@ void write_content_line(std::string_view line, const WebText& text, TextSink& ou
   std::size_t i = 0;
   auto text_up_to = [&](std::size_t end) { text.write(line.substr(start, end - start), out); };
   while (i < line.size()) {
+    // Past eight bytes at once where none begins a sequence, a marker or a
+    // tab.
+    if (i + 8 <= line.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, line.data() + i, sizeof word);
+      if (!has_byte(word, kEscape) && !has_byte(word, '@') && !has_byte(word, '\t')) {
+        i += 8;
+        continue;
+      }
+    }
     const char c = line[i];
     if (c == kEscape) {
       text_up_to(i);
@@ -225,59 +184,150 @@ struct FeedIds {
   }
 };
 
-// The second reading: one entry per topic, in the order of the source.
-class FeedEntries {
- public:
-  FeedEntries(const std::vector<TopicMark>& marks, const FeedIds& ids, const WebText& text,
-              TextSink& out)
-      : marks_(marks), ids_(ids), text_(text), out_(out) {}
+// What the feed's topics changed against the last run's.
+struct FeedTally {
+  bool changed = false;  // a topic is new or its text changed
+  std::size_t kept = 0;  // topics of the last run still there
+  void add(const FeedTally& other) {
+    changed = changed || other.changed;
+    kept += other.kept;
+  }
+};
 
-  void topic(const Line& date_line, const Line&, PaddedLine title) {
-    // The marks were taken from the same bytes: there is one for each topic.
-    mark_ = next_ < marks_.size() ? &marks_[next_] : nullptr;
-    ++next_;
-    out_.write("<entry>\n<title>");
-    text_.write(title.text, out_);
-    out_.write("</title>\n<id>");
-    out_.write(ids_.uuid_of(mark_ != nullptr ? mark_->key : 0));
-    out_.write("</id>\n");
+// The feed's part of a reading: one entry per topic, in the order of the
+// source, and the topic's line of the state, with the digest of its text
+// and its time, which stays that of the last run for a text unchanged.
+class FeedTopics {
+ public:
+  struct Context {
+    const FeedIds& ids;
+    const FeedState& old;
+    const WebText& text;
+    std::int64_t now;
+    LocalDates& dates;
+  };
+  // The keys are keys (of the topics in their order), else made here.
+  FeedTopics(const Context& context, const std::vector<std::uint64_t>* keys, TextSink& feed,
+             TextSink& state)
+      : context_(context), given_keys_(keys), feed_(feed), state_(state) {}
+
+  void topic(const Line& date_line, const Line& date, PaddedLine title) {
+    if (given_keys_ == nullptr)
+      key_ = keys_.next(date.view(), title.text);
+    else
+      key_ = next_key_ < given_keys_->size() ? (*given_keys_)[next_key_++] : 0;
+    digest_ = FeedDigest(key_);
+    feed_.write("<entry>\n<title>");
+    context_.text.write(title.text, feed_);
+    feed_.write("</title>\n<id>");
+    feed_.write(context_.ids.uuid_of(key_));
+    feed_.write("</id>\n");
     if (const std::optional<PublishedDate> published = published_date(date_line)) {
-      out_.write("<published>");
-      out_.write(rfc3339_local(*published));
-      out_.write("</published>\n");
+      feed_.write("<published>");
+      feed_.write(context_.dates.rfc3339(*published));
+      feed_.write("</published>\n");
     }
-    out_.write("<content type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\">");
+    feed_.write("<content type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\">");
     paragraph_ = false;
   }
 
   // Lines of a paragraph stay lines; a blank line ends the paragraph.
   template <class Blocks>
   void body_line(PaddedLine line) {
+    digest_.add(line.text);
     if (line.text.find_first_not_of(' ') == std::string_view::npos) {
-      if (paragraph_) out_.write("</p>");
+      if (paragraph_) feed_.write("</p>");
       paragraph_ = false;
       return;
     }
-    out_.write(paragraph_ ? "<br/>" : "<p>");
+    feed_.write(paragraph_ ? "<br/>" : "<p>");
     paragraph_ = true;
-    write_content_line(line.text, text_, out_);
+    write_content_line(line.text, context_.text, feed_);
   }
 
   void topic_end() {
-    if (paragraph_) out_.write("</p>");
-    out_.write("</div></content>\n<updated>");
-    out_.write(rfc3339_utc(mark_ != nullptr ? mark_->updated : 0));
-    out_.write("</updated>\n</entry>\n");
+    const std::uint64_t digest = digest_.value();
+    const TopicMark* before = context_.old.find(key_);
+    const bool same = before != nullptr && before->digest == digest;
+    if (!same) tally_.changed = true;
+    if (before != nullptr) ++tally_.kept;
+    const TopicMark mark{key_, digest, same ? before->updated : context_.now};
+    if (paragraph_) feed_.write("</p>");
+    feed_.write("</div></content>\n<updated>");
+    feed_.write(rfc3339_utc(mark.updated));
+    feed_.write("</updated>\n</entry>\n");
+    write_topic_mark(mark, state_);
+  }
+
+  const FeedTally& tally() const { return tally_; }
+
+ private:
+  const Context& context_;
+  const std::vector<std::uint64_t>* given_keys_;
+  std::size_t next_key_ = 0;
+  TopicKeys keys_;
+  TextSink& feed_;
+  TextSink& state_;
+  std::uint64_t key_ = 0;
+  FeedDigest digest_;
+  bool paragraph_ = false;
+  FeedTally tally_;
+};
+
+// One reading for the page's part, the feed's, or both.
+class TopicWriter {
+ public:
+  TopicWriter(PageTopics* page, FeedTopics* feed) : page_(page), feed_(feed) {}
+  bool at_topic(std::uint64_t) const { return true; }
+  void topic(const Line& date_line, const Line& date, PaddedLine title) {
+    if (page_ != nullptr) page_->topic(date_line, date, title);
+    if (feed_ != nullptr) feed_->topic(date_line, date, title);
+  }
+  template <class Blocks>
+  void body_line(PaddedLine line) {
+    if (page_ != nullptr) page_->body_line<Blocks>(line);
+    if (feed_ != nullptr) feed_->body_line<Blocks>(line);
+  }
+  void topic_end() {
+    if (feed_ != nullptr) feed_->topic_end();
   }
 
  private:
-  const std::vector<TopicMark>& marks_;
-  const FeedIds& ids_;
-  const WebText& text_;
-  TextSink& out_;
-  std::size_t next_ = 0;
-  const TopicMark* mark_ = nullptr;
-  bool paragraph_ = false;
+  PageTopics* page_;
+  FeedTopics* feed_;
+};
+
+// The reading that cuts the source into ranges, with the keys of their
+// topics, which only a reading of every topic in turn can tell.
+class RangeCuts {
+ public:
+  RangeCuts(WebRanges& ranges, bool keyed, const std::atomic<bool>& stop)
+      : ranges_(ranges), keyed_(keyed), stop_(stop) {}
+
+  bool at_topic(std::uint64_t offset) {
+    if (stop_.load(std::memory_order_relaxed)) return false;
+    if (offset - start_ < WebRanges::kRangeSize) return true;
+    ranges_.add({start_, offset, std::move(keys_)});
+    keys_.clear();
+    start_ = offset;
+    return true;
+  }
+  void topic(const Line&, const Line& date, PaddedLine title) {
+    if (keyed_) keys_.push_back(keys_of_run_.next(date.view(), title.text));
+  }
+  template <class Blocks>
+  void body_line(PaddedLine) {}
+  void topic_end() {}
+  // The last range, to the file's end.
+  void finish() { ranges_.add({start_, UINT64_MAX, std::move(keys_)}); }
+
+ private:
+  WebRanges& ranges_;
+  const bool keyed_;
+  const std::atomic<bool>& stop_;
+  TopicKeys keys_of_run_;
+  std::vector<std::uint64_t> keys_;
+  std::uint64_t start_ = 0;
 };
 
 // A setting in code page 437, as every text of the web files is before it
@@ -296,31 +346,117 @@ std::string_view folder_of(std::string_view path) {
   return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash + 1);
 }
 
-class WebFiles {
+// Writes nothing.
+class NoText final : public TextSink {
+ protected:
+  void overflow(std::string_view) override {}
+};
+
+// The colour most of the screen's text shows in, which the page gives the
+// whole screen: that of the lower-case letters where the body is coloured
+// by character class, else the body's colour.
+int screen_span(const ColourSettings& colours, const WebText& text) {
+  NoText nothing;
+  auto screen = std::make_unique<HtmlScreen>(text, nothing);
+  screen->write(colours[colours.char_class_colouring ? LowerColour : TextColour]);
+  screen->finish();
+  return HtmlScreen::span_of(screen->attributes());
+}
+
+// A maker of the texts, or none where the system has no thread to give:
+// then the texts are made at the end, on the run's thread.
+template <class Work>
+std::thread maker_thread(Work work) {
+  try {
+    return thread_without_signals(std::move(work));
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+class WebFiles::Writer {
  public:
-  WebFiles(FileSystem& files, InputFile& source, const Configuration& configuration,
-           std::time_t now)
+  Writer(FileSystem& files, const Configuration& configuration, std::time_t now)
       : files_(files),
-        input_(source),
         configuration_(configuration),
         web_(configuration.web),
-        now_(static_cast<std::int64_t>(now)) {}
+        now_(static_cast<std::int64_t>(now)) {
+    failure_ = begin();
+  }
 
-  WebOutcome operator()() {
+  ~Writer() {
+    stop_.store(true, std::memory_order_relaxed);
+    if (maker_.joinable()) maker_.join();
+  }
+
+  void start(InputFile& stored) {
+    if (failure_ || (!wanted(page_) && !wanted(feed_))) return;
+    if (stored.shared_size() == 0 || !second_processor_available()) return;
+    if (configuration_.source_charset == SourceCharset::Utf8) {
+      // Decoded as the passes decode it, in one reading of its own.
+      Opened<InputFile> text =
+          source_text(read_by_offsets(stored, 0, UINT64_MAX), SourceCharset::Utf8, nullptr);
+      if (text.error) return;
+      maker_ = maker_thread([this, own = std::move(text.file)] { make_in_turn(*own); });
+    } else if (stored.shared_size() >= RangeWriters::kLeastSource) {
+      maker_ = maker_thread([this, &stored] { make_in_ranges(stored); });
+    } else {
+      maker_ = maker_thread([this, &stored] {
+        const std::unique_ptr<InputFile> own = read_by_offsets(stored, 0, UINT64_MAX);
+        make_in_turn(*own);
+      });
+    }
+    made_ = maker_.joinable();
+  }
+
+  WebOutcome finish(InputFile& source) {
     WebOutcome outcome;
-    outcome.failure = write(outcome);
+    if (maker_.joinable()) maker_.join();
+    if (!failure_ && !made_ && (wanted(page_) || wanted(feed_))) {
+      if (int error = source.rewind()) source_status_.fail(error);
+      BorrowedInput again(source);
+      make_in_turn(again);
+    }
+    if (!failure_) failure_ = state_failure_;
+    if (!failure_) failure_ = guard(source_status_, web_texts::kReadingSource);
+    if (!failure_) {
+      if (wanted(page_)) end_page();
+      if (wanted(feed_)) end_feed();
+    }
+    put_in_place(page_, web_texts::kSavingPage);
+    // The state goes next, once the feed's text is whole: should the feed
+    // not reach its place, the next run still gives the changed topics this
+    // run's time.
+    if (wanted(feed_) && !failure_) {
+      feed_.file->flush();
+      feed_.failure = guard(feed_.status, web_texts::kSavingFeed);
+    }
+    if (feed_.failure) state_.asked = false;
+    put_in_place(state_, web_texts::kSavingState);
+    if (state_.failure && !feed_.failure) feed_.failure = state_.failure;
+    put_in_place(feed_, web_texts::kSavingFeed);
+    outcome.page_written = page_.asked && !page_.failure && !failure_;
+    outcome.feed_written = feed_.asked && !feed_.failure && !failure_;
+    if (failure_)
+      outcome.failure = failure_;
+    else
+      outcome.failure = page_.failure ? page_.failure : feed_.failure;
     return outcome;
   }
 
  private:
   // A file being written, with its own failures.
   struct Output {
+    bool asked = false;
     IoStatus status;
     std::unique_ptr<BulletinFile> file;
     Checked failure;
   };
+  static bool wanted(const Output& output) { return output.asked && !output.failure; }
 
-  Checked write(WebOutcome& outcome) {
+  Checked begin() {
     Opened<WebText> text = WebText::open();
     if (text.error) return IoFailure{text.error, std::string(web_texts::kPreparing)};
     text_ = std::move(text.file);
@@ -331,78 +467,39 @@ class WebFiles {
     feed_url_ = in_cp437(web_.feed_url, configuration_, decoder.file.get());
     const std::string& title = configuration_.texts.web_title;
     title_ = board_.empty() ? title : board_ + std::string(web_texts::kTitleSeparator) + title;
+    FeedDigest settings;
+    settings.add(board_);
+    settings.add(feed_url_);
+    settings_ = settings.value();
+    FeedDigest space;
+    space.add(feed_url_.empty() ? board_ : feed_url_);
+    ids_ = FeedIds{space.value()};
 
-    const bool page_wanted = !web_.html_file.empty();
-    const bool feed_wanted = !web_.atom_file.empty();
-    FeedState old;
-    if (feed_wanted) {
-      if (auto failure = read_feed_state(files_, old)) return failure;
-    }
+    page_.asked = !web_.html_file.empty();
+    feed_.asked = state_.asked = !web_.atom_file.empty();
     // Every file is begun on this thread, and put in place here at the end;
-    // only its text may be written on another.
-    Output page, feed, state;
-    if (page_wanted) begin(page, web_.html_file, web_texts::kCreatingPage);
-    if (feed_wanted) {
-      begin(feed, web_.atom_file, web_texts::kCreatingFeed);
-      if (!feed.failure) begin(state, std::string(kFeedStateName), web_texts::kSavingState);
-      if (state.failure) feed.failure = state.failure;
+    // only its text is written on others.
+    if (page_.asked) create(page_, web_.html_file, web_texts::kCreatingPage);
+    if (feed_.asked) {
+      create(feed_, web_.atom_file, web_texts::kCreatingFeed);
+      if (!feed_.failure) create(state_, std::string(kFeedStateName), web_texts::kSavingState);
+      if (state_.failure) feed_.failure = state_.failure;
     }
-    const bool page_text = page_wanted && !page.failure;
-    const bool feed_text = feed_wanted && !feed.failure;
-    // The page takes longest: with a second processor it is written on a
-    // thread of its own, which reads the source by offsets, while this one
-    // writes the feed.
-    if (page_text && feed_text && input_.shared_size() > 0 && second_processor_available()) {
-      std::thread page_writer([&] { page.failure = write_page_text(page, true); });
-      feed.failure = write_feed_text(feed, state, old);
-      page_writer.join();
-    } else {
-      if (page_text) page.failure = write_page_text(page, false);
-      if (feed_text) feed.failure = write_feed_text(feed, state, old);
-    }
-    if (page_text && !page.failure) {
-      page.file->commit();
-      page.file->close();
-      page.failure = guard(page.status, web_texts::kSavingPage);
-    }
-    if (feed_text && !feed.failure) {
-      // The state goes first: should the feed not reach its place, the next
-      // run still gives the changed topics this run's time.
-      state.file->commit();
-      state.file->close();
-      feed.failure = guard(state.status, web_texts::kSavingState);
-    }
-    if (feed_text && !feed.failure) {
-      feed.file->commit();
-      feed.file->close();
-      feed.failure = guard(feed.status, web_texts::kSavingFeed);
-    }
-    outcome.page_written = page_wanted && !page.failure;
-    outcome.feed_written = feed_wanted && !feed.failure;
-    return page.failure ? page.failure : feed.failure;
+    feed_context_.emplace(FeedTopics::Context{ids_, old_, *text_, now_, dates_});
+    if (wanted(page_)) begin_page();
+    if (wanted(feed_)) begin_feed();
+    return std::nullopt;
   }
 
-  void begin(Output& output, const std::string& name, std::string_view creating) {
-    output.file = create(name, output.status);
-    output.failure = guard(output.status, creating);
-  }
-
-  // The source from its start; without rewinding, only for its parts.
-  SourceFile rewound_source(IoStatus& status, bool rewind) {
-    SourceFile source(std::make_unique<BorrowedInput>(input_), status);
-    if (!rewind) return source;
-    if (int error = input_.rewind()) status.fail(error);
-    return source;
-  }
-
-  // Opens a new version of name, buffered; its failures go to status.
-  std::unique_ptr<BulletinFile> create(const std::string& name, IoStatus& status) {
+  // Opens a new version of name, buffered; its failures go to the output.
+  void create(Output& output, const std::string& name, std::string_view creating) {
     Opened<OutputFile> created = files_.create(name);
-    if (created.error) {
-      status.fail(created.error);
-      return nullptr;
-    }
-    return std::make_unique<BulletinFile>(std::move(created.file), status, kFileBuffer);
+    if (created.error)
+      output.status.fail(created.error);
+    else
+      output.file =
+          std::make_unique<BulletinFile>(std::move(created.file), output.status, kFileBuffer);
+    output.failure = guard(output.status, creating);
   }
 
   std::string feed_href() const {
@@ -411,119 +508,222 @@ class WebFiles {
     return std::string(web_.atom_file.substr(folder_of(web_.atom_file).size()));
   }
 
-  // The page's text, from a reading of its own: by offsets when another
-  // thread reads the source meanwhile.
-  Checked write_page_text(Output& page, bool by_offsets) {
-    const std::string href = feed_href();
-    const PageHead head{title_, href, configuration_.texts.web_language,
-                        screen_span(configuration_.colours, *text_)};
-    write_page_head(head, *text_, *page.file);
-    HtmlScreen screen(*text_, *page.file, head.screen_span);
-    auto show = [&screen](const std::vector<LayoutPiece>& pieces) {
-      for (const LayoutPiece& piece : pieces) {
-        screen.write(piece.text);
-        if (piece.line_end) screen.write(kLineEnd);
-      }
-    };
-    show(bulletin_preamble(BulletinMode::Ansi));
-    IoStatus source_status;
-    SourceFile whole = rewound_source(source_status, !by_offsets);
-    PageLines lines(configuration_.colours, screen);
-    if (by_offsets) {
-      SourceFile part = whole.part(0, input_.shared_size());
-      read_all_topics(part, lines, configuration_.texts.months);
-    } else {
-      read_all_topics(whole, lines, configuration_.texts.months);
+  // Shows the pieces of a fixed part on a screen that goes on from the
+  // colours left before it.
+  void show(const std::vector<LayoutPiece>& pieces) {
+    HtmlScreen screen(*text_, *page_.file, page_head_.screen_span);
+    screen.begin_unsettled();
+    screen.settle(colours_left_);
+    for (const LayoutPiece& piece : pieces) {
+      screen.write(piece.text);
+      if (piece.line_end) screen.write(kLineEnd);
     }
-    if (auto failure = guard(source_status, web_texts::kReadingSource)) return failure;
+    screen.finish();
+    colours_left_ = screen.attributes();
+  }
+
+  void begin_page() {
+    href_ = feed_href();
+    page_head_ = {title_, href_, configuration_.texts.web_language,
+                  screen_span(configuration_.colours, *text_)};
+    write_page_head(page_head_, *text_, *page_.file);
+    show(bulletin_preamble(BulletinMode::Ansi));
+  }
+
+  void end_page() {
     // The footer box without the prompt for Enter, which a page has no use for.
     std::vector<LayoutPiece> footer = bulletin_footer(BulletinMode::Ansi, configuration_.texts);
     footer.pop_back();
     show(footer);
-    screen.finish();
-    write_page_tail(head, *page.file);
-    page.file->flush();
-    return guard(page.status, web_texts::kSavingPage);
+    write_page_tail(page_head_, *page_.file);
   }
 
-  // The feed's text and the state it leaves for the next run: a reading
-  // for each topic's key, digest and time, then one for the entries.
-  Checked write_feed_text(Output& feed, Output& state, const FeedState& old) {
-    std::vector<TopicMark> marks;
-    IoStatus source_status;
-    bool topics_changed = false;
-    {
-      SourceFile source = rewound_source(source_status, true);
-      TopicMarks reading(old, marks, now_);
-      read_all_topics(source, reading, configuration_.texts.months);
-      if (auto failure = guard(source_status, web_texts::kReadingSource)) return failure;
-      topics_changed = !old.found || reading.changed();
-    }
-    FeedDigest settings;
-    settings.add(board_);
-    settings.add(feed_url_);
-    const bool changed = topics_changed || settings.value() != old.settings;
-    const std::int64_t updated = changed ? now_ : old.updated;
-    FeedDigest space;
-    space.add(feed_url_.empty() ? board_ : feed_url_);
-    const FeedIds ids{space.value()};
-
-    write_feed_head(ids, updated, *feed.file);
-    SourceFile source = rewound_source(source_status, true);
-    FeedEntries entries(marks, ids, *text_, *feed.file);
-    read_all_topics(source, entries, configuration_.texts.months);
-    if (auto failure = guard(source_status, web_texts::kReadingSource)) return failure;
-    feed.file->write("</feed>\n");
-    feed.file->flush();
-    if (auto failure = guard(feed.status, web_texts::kSavingFeed)) return failure;
-
-    write_feed_state_head(settings.value(), updated, *state.file);
-    for (const TopicMark& mark : marks) write_topic_mark(mark, *state.file);
-    state.file->flush();
-    return guard(state.status, web_texts::kSavingState);
-  }
-
-  void write_feed_head(const FeedIds& ids, std::int64_t updated, TextSink& out) const {
-    out.write(
+  // The feed's time comes last: it moves only when a topic came, changed or
+  // went. Until then the head holds this run's time, which has the size of
+  // any other of these years.
+  void begin_feed() {
+    std::string head =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<feed xmlns=\"http://www.w3.org/2005/Atom\" xml:lang=\"");
-    out.write(configuration_.texts.web_language);
-    out.write("\">\n<id>");
-    if (!feed_url_.empty())
-      text_->write(feed_url_, out);
-    else
-      out.write(ids.uuid_of(0));
-    out.write("</id>\n<title>");
-    text_->write(title_, out);
-    out.write("</title>\n<updated>");
-    out.write(rfc3339_utc(updated));
-    out.write("</updated>\n<author><name>");
-    text_->write(board_.empty() ? std::string_view(configuration_.texts.web_author)
-                                : std::string_view(board_),
-                 out);
-    out.write("</name></author>\n");
+        "<feed xmlns=\"http://www.w3.org/2005/Atom\" xml:lang=\"";
+    head += configuration_.texts.web_language;
+    head += "\">\n<id>";
+    head += feed_url_.empty() ? ids_.uuid_of(0) : text_->escaped(feed_url_);
+    head += "</id>\n<title>";
+    head += text_->escaped(title_);
+    head += "</title>\n<updated>";
+    updated_at_ = head.size();
+    head += rfc3339_utc(now_);
+    head += "</updated>\n<author><name>";
+    head += text_->escaped(board_.empty() ? std::string_view(configuration_.texts.web_author)
+                                          : std::string_view(board_));
+    head += "</name></author>\n";
     if (!feed_url_.empty()) {
-      out.write("<link rel=\"self\" type=\"application/atom+xml\" href=\"");
-      text_->write(feed_url_, out);
-      out.write("\"/>\n");
+      head += "<link rel=\"self\" type=\"application/atom+xml\" href=\"";
+      head += text_->escaped(feed_url_);
+      head += "\"/>\n";
     }
-    out.write("<generator>");
-    out.write(kProgramTitle);
-    out.write("</generator>\n");
+    head += "<generator>";
+    head += kProgramTitle;
+    head += "</generator>\n";
+    feed_.file->write(head);
+    write_feed_state_head(*state_.file);
+  }
+
+  void end_feed() {
+    feed_.file->write("</feed>\n");
+    const bool changed = !old_.found || settings_ != old_.settings || tally_.changed ||
+                         tally_.kept != old_.topics.size();
+    std::int64_t updated = now_;
+    const std::string before = rfc3339_utc(old_.updated);
+    // A time of the state that does not fit the head counts as changed.
+    if (!changed && before.size() == rfc3339_utc(now_).size()) {
+      updated = old_.updated;
+      feed_.file->write_at(updated_at_, before);
+    }
+    write_feed_state_end(settings_, updated, *state_.file);
+  }
+
+  void put_in_place(Output& output, std::string_view saving) {
+    if (!output.asked || output.failure || failure_) return;
+    output.file->commit();
+    output.file->close();
+    output.failure = guard(output.status, saving);
+  }
+
+  // The texts in one reading, in the order of the source, straight into
+  // the files.
+  // What the last run put into the feed, read with the texts, apart from
+  // the bulletins: a large state takes a while.
+  bool read_state() {
+    if (wanted(feed_)) state_failure_ = read_feed_state(files_, old_);
+    return !state_failure_;
+  }
+
+  void make_in_turn(InputFile& input) {
+    if (!read_state()) return;
+    SourceFile source(std::make_unique<BorrowedInput>(input), source_status_);
+    std::optional<HtmlScreen> screen;
+    std::optional<PageTopics> page;
+    if (wanted(page_)) {
+      screen.emplace(*text_, *page_.file, page_head_.screen_span);
+      screen->begin_unsettled();
+      screen->settle(colours_left_);
+      page.emplace(configuration_.colours, *screen);
+    }
+    std::optional<FeedTopics> feed;
+    if (wanted(feed_)) feed.emplace(*feed_context_, nullptr, *feed_.file, *state_.file);
+    TopicWriter writer(page ? &*page : nullptr, feed ? &*feed : nullptr);
+    read_all_topics(source, writer, configuration_.texts.months);
+    if (screen) {
+      screen->finish();
+      colours_left_ = screen->attributes();
+    }
+    if (feed) tally_.add(feed->tally());
+  }
+
+  // The texts in ranges, made on workers while this thread reads on for
+  // the ranges' ends and the topics' keys.
+  void make_in_ranges(InputFile& stored) {
+    if (!read_state()) return;
+    SourceFile whole(read_by_offsets(stored, 0, stored.shared_size()), source_status_);
+    WebRanges ranges(
+        {wanted(page_) ? page_.file.get() : nullptr, wanted(feed_) ? feed_.file.get() : nullptr,
+         wanted(feed_) ? state_.file.get() : nullptr},
+        kHeld, [this, &stored](const WebRanges::Range& range, WebRanges::Turn& turn) {
+          make_range(stored, range, turn);
+        });
+    RangeCuts cuts(ranges, wanted(feed_), stop_);
+    read_all_topics(whole, cuts, configuration_.texts.months);
+    if (!stop_.load(std::memory_order_relaxed)) cuts.finish();
+    ranges.finish();
+  }
+
+  // What a range makes, kept until its turns have come: those may come
+  // after its worker has gone on.
+  struct RangeParts {
+    std::unique_ptr<HtmlScreen> screen;
+    std::optional<PageTopics> page;
+    std::optional<FeedTopics> feed;
+    bool settled = true;
+  };
+
+  // On a worker: the range's parts. The page's part begins in the colours
+  // that the range before left; until its turn they count as the usual
+  // ones, and should it have shown text in others, it is made again then.
+  void make_range(InputFile& stored, const WebRanges::Range& range, WebRanges::Turn& turn) {
+    if (stop_.load(std::memory_order_relaxed)) return;
+    auto parts = std::make_shared<RangeParts>();
+    if (wanted(page_)) {
+      parts->screen = std::make_unique<HtmlScreen>(*text_, turn.out(kPage), page_head_.screen_span);
+      parts->screen->begin_unsettled();
+      parts->page.emplace(configuration_.colours, *parts->screen);
+      // What the ranges share is each output's while its turn lasts.
+      turn.when_taken(kPage, [this, parts, &turn] {
+        parts->settled = parts->screen->settle(colours_left_);
+        if (!parts->settled) turn.drop(kPage);
+      });
+      turn.at_end(kPage, [this, parts, &turn, &stored, start = range.start, end = range.end] {
+        if (!parts->settled) {
+          turn.restart(kPage);
+          parts->screen->begin_unsettled();
+          parts->screen->settle(colours_left_);
+          SourceFile part(read_by_offsets(stored, start, end), source_status_);
+          TopicWriter writer(&*parts->page, nullptr);
+          read_all_topics(part, writer, configuration_.texts.months);
+          parts->screen->finish();
+        }
+        colours_left_ = parts->screen->attributes();
+      });
+    }
+    if (wanted(feed_)) {
+      parts->feed.emplace(*feed_context_, &range.keys, turn.out(kFeed), turn.out(kState));
+      turn.at_end(kFeed, [this, parts] { tally_.add(parts->feed->tally()); });
+    }
+    SourceFile part(read_by_offsets(stored, range.start, range.end), source_status_);
+    TopicWriter writer(parts->page ? &*parts->page : nullptr,
+                       parts->feed ? &*parts->feed : nullptr);
+    read_all_topics(part, writer, configuration_.texts.months);
+    if (parts->screen) parts->screen->finish();
   }
 
   FileSystem& files_;
-  InputFile& input_;
   const Configuration& configuration_;
   const WebSettings& web_;
   const std::int64_t now_;
+  Checked failure_;  // of the preparation: nothing is written
   std::unique_ptr<WebText> text_;
   std::string board_;
   std::string feed_url_;
   std::string title_;
+  std::string href_;
+  std::uint64_t settings_ = 0;
+  FeedIds ids_{0};
+  FeedState old_;
+  Checked state_failure_;
+  Output page_, feed_, state_;
+  PageHead page_head_;
+  std::size_t updated_at_ = 0;  // of the feed's time in its file
+  LocalDates dates_;
+  std::optional<FeedTopics::Context> feed_context_;
+
+  // Made by the reading, range by range in their turns.
+  HtmlScreen::Attributes colours_left_;
+  FeedTally tally_;
+  IoStatus source_status_;
+
+  std::thread maker_;
+  bool made_ = false;
+  std::atomic<bool> stop_ = false;
 };
 
-}  // namespace
+WebFiles::WebFiles(FileSystem& files, const Configuration& configuration, std::time_t now)
+    : writer_(std::make_unique<Writer>(files, configuration, now)) {}
+
+WebFiles::~WebFiles() = default;
+
+void WebFiles::start(InputFile& stored) { writer_->start(stored); }
+
+WebOutcome WebFiles::finish(InputFile& source) { return writer_->finish(source); }
 
 std::uint64_t TopicKeys::next(std::string_view date, std::string_view title) {
   FeedDigest digest;
@@ -556,11 +756,6 @@ bool TopicKeys::insert(std::uint64_t key) {
       return true;
     }
   }
-}
-
-WebOutcome write_web_files(FileSystem& files, InputFile& source, const Configuration& configuration,
-                           std::time_t now) {
-  return WebFiles(files, source, configuration, now)();
 }
 
 }  // namespace kx::news

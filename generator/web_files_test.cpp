@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <regex>
@@ -259,11 +260,16 @@ TEST(WebFiles, AFailureIsToldLeavesTheBulletinsAndExits34) {
        true},
       {"the feed's commit", "commit news.xml", "Fehler 028 beim Schreiben der Atom Datei", true,
        false},
+      {"a write of the feed", "write news.xml", "Fehler 028 beim Schreiben der Atom Datei", true,
+       false},
+      {"a read of the last run's state", "read KX-Feed.DAT", "Fehler 028 beim Lesen der Feed-Daten",
+       false, false},
       {"the state", "commit KX-Feed.DAT", "Fehler 028 beim Schreiben der Feed-Daten", true, false},
   };
   for (const Case& c : cases) {
     Board board(kThreeTopics);
     board.files.add_file("news.xml", "old feed");
+    board.files.add_file("KX-Feed.DAT", "KX-Feed 1\n");
     if (c.failing.empty())
       board.files.add_directory("news.html");
     else
@@ -280,6 +286,11 @@ TEST(WebFiles, AFailureIsToldLeavesTheBulletinsAndExits34) {
     EXPECT_TRUE(board.files.contents("News.Ans")->ends_with("\x01\r\n")) << c.what;
     EXPECT_EQ(board.feed() != "old feed", c.feed_written) << c.what;
     EXPECT_EQ(board.files.contents("news.html").has_value(), c.page_written) << c.what;
+    // A feed whose text failed leaves the state of the last run (one that
+    // failed only to reach its place does not).
+    if (c.failing == "write news.xml" || c.failing == "read KX-Feed.DAT") {
+      EXPECT_EQ(board.files.contents("KX-Feed.DAT"), "KX-Feed 1\n") << c.what;
+    }
     EXPECT_EQ(board.files.unfinished_count(), 0u) << c.what;
   }
 }
@@ -309,6 +320,91 @@ TEST(WebFiles, ADamagedOrForeignStateCountsAsNone) {
     const std::vector<Entry> entries = entries_of(board.feed());
     ASSERT_EQ(entries.size(), 3u);
     for (const Entry& entry : entries) EXPECT_EQ(entry.updated, "2001-09-09T01:46:40Z");
+  }
+}
+
+// A source of many ranges, whose texts are made on workers while the
+// bulletins are written, gives the page, the feed and the state that one
+// reading in turn gives: when the bulletins are done (files that other
+// threads may not read), or on a thread of its own (UTF-8). Some topics
+// leave a background or reverse in force into the next topic's frame.
+TEST(WebFiles, ALargeSourceGivesOnePageAndFeedHoweverItIsRead) {
+  std::string news;
+  for (int topic = 0; news.size() < 600'000; ++topic) {
+    news += std::to_string(topic % 28 + 1) + "." + std::to_string(topic % 12 + 1) + ".94\r\n";
+    news += topic % 9 == 4 ? "Gleich\r\n" : "Thema " + std::to_string(topic) + " \x84rger\r\n";
+    for (int line = topic % 23; line > 0; --line) {
+      news +=
+          "Die @_Mailbox@_ ist\tab 20 Uhr \x94"
+          "ffentlich: 2:2446/" +
+          std::to_string(line) + "\r\n";
+      if (line % 7 == 3) news += std::string(120, static_cast<char>('a' + line % 26)) + "\r\n";
+      if (line % 5 == 1) news += "\r\n";
+    }
+    if (topic % 11 == 5) news += "blau \x1B[44mbleibt\r\n";
+    if (topic % 13 == 6) news += "\x1B[7mumgekehrt\r\n";
+    if (topic % 17 == 8) news += "\x1B[0mgrau\r\n";
+    news += topic % 6 ? "/***/\r\n" : "\r\n";
+  }
+  std::string utf8;
+  for (char c : news) {
+    if (c == '\x84')
+      utf8 += "\xC3\xA4";
+    else if (c == '\x94')
+      utf8 += "\xC3\xB6";
+    else
+      utf8 += c;
+  }
+  for (std::string_view colour : {"COLOR=ON\r\n", "COLOR=OFF\r\n"}) {
+    struct Reading {
+      const char* what;
+      bool shared;
+      bool in_utf8;
+    } readings[] = {{"in ranges", true, false}, {"in turn", false, false}, {"UTF-8", true, true}};
+    std::string page, feed, state;
+    for (const Reading& reading : readings) {
+      Board board(reading.in_utf8 ? utf8 : news,
+                  std::string(kWebKeys) + std::string(colour) +
+                      (reading.in_utf8 ? "ZEICHENSATZ=UTF-8\r\n" : ""));
+      board.files.share_files(reading.shared);
+      board.run();
+      ASSERT_EQ(board.code, 0) << board.screen;
+      if (page.empty()) {
+        page = board.page();
+        feed = board.feed();
+        state = *board.files.contents("KX-Feed.DAT");
+        continue;
+      }
+      EXPECT_EQ(board.page(), page) << reading.what << " " << colour;
+      EXPECT_EQ(board.feed(), feed) << reading.what << " " << colour;
+      EXPECT_EQ(board.files.contents("KX-Feed.DAT"), state) << reading.what << " " << colour;
+    }
+    // Class colouring cuts the sysop's sequences open; without it, a
+    // background stays into the next frame.
+    if (colour == "COLOR=OFF\r\n") {
+      EXPECT_NE(page.find("<span class=\"f12 b4\">"), std::string::npos);
+    }
+    EXPECT_EQ(entries_of(feed).size(),
+              static_cast<std::size_t>(std::count(state.begin(), state.end(), '\n') - 2));
+  }
+}
+
+// A bulletin that cannot be written ends the run as before; the web files
+// made meanwhile are not put in place, and nothing of them is left.
+TEST(WebFiles, ARunThatFailsLeavesNoWebFile) {
+  std::string news;
+  while (news.size() < 400'000) news += kThreeTopics + "/***/\r\n";
+  for (std::string_view failing : {"write News.Ans", "write News.Asc"}) {
+    Board board(news);
+    board.files.add_file("news.xml", "old feed");
+    board.files.fail_when(std::string(failing), EIO, 2);
+    board.run();
+    EXPECT_EQ(board.code, EIO) << failing;
+    EXPECT_NE(board.screen.find("Runtime error 005 at "), std::string::npos) << board.screen;
+    EXPECT_EQ(board.feed(), "old feed");
+    EXPECT_FALSE(board.files.contents("news.html"));
+    EXPECT_FALSE(board.files.contents("KX-Feed.DAT"));
+    EXPECT_EQ(board.files.unfinished_count(), 0u);
   }
 }
 

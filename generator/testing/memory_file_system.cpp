@@ -161,6 +161,11 @@ int MemoryFileSystem::record(std::string_view verb, std::string_view name) {
   return 0;
 }
 
+std::string MemoryFileSystem::locked_stored_name(std::string_view name) {
+  const std::lock_guard lock(maps_);
+  return stored_name(name);
+}
+
 std::string MemoryFileSystem::stored_name(std::string_view name) const {
   std::string wanted(name);
   if (files_.count(wanted) || directories_.count(wanted)) return wanted;
@@ -172,17 +177,20 @@ std::string MemoryFileSystem::stored_name(std::string_view name) const {
 }
 
 Opened<InputFile> MemoryFileSystem::open_for_reading(std::string_view name) {
-  std::string stored = stored_name(name);
+  std::string stored = locked_stored_name(name);
   if (int error = record("open", stored)) return {error, nullptr};
-  if (directories_.count(stored)) return {EISDIR, nullptr};
-  if (!files_.count(stored)) return {ENOENT, nullptr};
+  {
+    const std::lock_guard lock(maps_);
+    if (directories_.count(stored)) return {EISDIR, nullptr};
+    if (!files_.count(stored)) return {ENOENT, nullptr};
+  }
   return {0, std::make_unique<MemoryInputFile>(*this, stored)};
 }
 
 Opened<OutputFile> MemoryFileSystem::create(std::string_view name) {
-  std::string stored = stored_name(name);
+  std::string stored = locked_stored_name(name);
   if (int error = record("create", stored)) return {error, nullptr};
-  if (directories_.count(stored)) return {EISDIR, nullptr};
+  if (const std::lock_guard lock(maps_); directories_.count(stored)) return {EISDIR, nullptr};
   pending_bytes_of(stored).clear();
   return {0, std::make_unique<MemoryOutputFile>(*this, stored)};
 }

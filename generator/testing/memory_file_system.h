@@ -67,6 +67,7 @@ class MemoryFileSystem final : public FileSystem {
 
  private:
   std::string stored_name(std::string_view name) const;
+  std::string locked_stored_name(std::string_view name);
 
   std::map<std::string, std::string> files_;
   std::map<std::string, std::string> pending_;
