@@ -4,16 +4,21 @@
 #include <sched.h>
 
 #include <csignal>
-#include <memory>
 #include <system_error>
 
 namespace kx::news {
 namespace {
 
-// Ranges added ahead of the workers: the adding thread stays a little ahead.
-constexpr std::size_t kQueued = 4;
-// Most ranges' text fits whole: a worker waits for its turn only at the
-// end of its range.
+// Ranges between their adding and their telling: the adding thread stays
+// well ahead of the workers.
+constexpr std::size_t kSlots = 16;
+// The adding thread wakes once so many ranges are done, or all it added.
+constexpr std::size_t kToldTogether = kSlots / 2;
+// Buffers beyond one for each worker: for the texts of ranges done before
+// their turn.
+constexpr std::size_t kSpareBuffers = 2;
+// Most ranges' text fits whole: a worker waits for its turn only where a
+// range's text is larger.
 constexpr std::size_t kRangeBuffer = 256 * 1024;
 
 }  // namespace
@@ -24,31 +29,30 @@ bool second_processor_available() {
   return std::thread::hardware_concurrency() > 1;
 }
 
-// A range's text, held until the range before it is in the bulletin; then
-// it goes there as it comes, or nowhere when the text ended before it.
+// A range's text, built in a buffer; once the buffer is full, the range
+// waits for its turn and goes to the bulletin as it comes (or nowhere when
+// the text ended before it).
 class RangeWriters::RangeSink final : public TextSink {
  public:
-  explicit RangeSink(RangeWriters& writers)
-      : writers_(writers), buffer_(std::make_unique_for_overwrite<char[]>(kRangeBuffer)) {}
+  explicit RangeSink(RangeWriters& writers) : writers_(writers) {}
 
-  void begin(std::size_t index) {
+  void begin(std::size_t index, char* buffer) {
     index_ = index;
-    has_turn_ = false;
+    buffer_ = buffer;
+    in_turn_ = false;
+    wanted_ = true;
     empty();
   }
-  void end(bool text_ended) {
-    hand_over();
-    writers_.end_turn(index_, text_ended);
-  }
+  // The buffer for the next range.
+  char* end(bool text_ended) { return writers_.end_range(index_, buffer_, filled(), text_ended); }
 
  protected:
   void overflow(std::string_view text) override {
     if (text.empty()) return;
     hand_over();
-    if (!wanted_) return;
     if (text.size() < kRangeBuffer)
       write(text);
-    else
+    else if (wanted_)
       writers_.bulletin_.write_whole(text);
   }
   char* make_room() override {
@@ -57,22 +61,21 @@ class RangeWriters::RangeSink final : public TextSink {
   }
 
  private:
-  void empty() { set_window(buffer_.get(), buffer_.get() + kRangeBuffer); }
+  std::size_t filled() const { return static_cast<std::size_t>(window_next() - buffer_); }
+  void empty() { set_window(buffer_, buffer_ + kRangeBuffer); }
   void hand_over() {
-    if (!has_turn_) {
+    if (!in_turn_) {
       wanted_ = writers_.wait_for_turn(index_);
-      has_turn_ = true;
+      in_turn_ = true;
     }
-    const auto size = static_cast<std::size_t>(window_next() - buffer_.get());
-    if (size != 0 && wanted_) writers_.bulletin_.write_whole({buffer_.get(), size});
+    if (wanted_ && filled() != 0) writers_.bulletin_.write_whole({buffer_, filled()});
     empty();
   }
 
   RangeWriters& writers_;
-  // Left uninitialised: only what is written is read.
-  std::unique_ptr<char[]> buffer_;
+  char* buffer_ = nullptr;
   std::size_t index_ = 0;
-  bool has_turn_ = false;
+  bool in_turn_ = false;
   bool wanted_ = true;
 };
 
@@ -102,12 +105,13 @@ bool RangeWriters::add(const Range& range) {
     take_done(lock);
     if (text_end_ < added_) return false;
     if (added_ < told_ + slots_.size()) break;
-    range_done_.wait(lock);
+    ranges_done_.wait(lock, [this] { return turn_ - told_ >= kToldTogether; });
   }
   Slot& slot = slots_[added_ % slots_.size()];
   slot.range = range;
   slot.written.lines.clear();
   slot.written.text_ended = false;
+  slot.done = false;
   ++added_;
   lock.unlock();
   work_added_.notify_one();
@@ -123,7 +127,7 @@ void RangeWriters::finish() {
     for (;;) {
       take_done(lock);
       if (told_ == added_) break;
-      range_done_.wait(lock);
+      ranges_done_.wait(lock, [this] { return turn_ == added_ || turn_ - told_ >= kToldTogether; });
     }
     closed_ = true;
   }
@@ -133,7 +137,8 @@ void RangeWriters::finish() {
 
 void RangeWriters::take_done(std::unique_lock<std::mutex>& lock) {
   while (told_ < turn_) {
-    // Done: no worker touches it again, and only this thread reuses it.
+    // Done and written: no worker touches it again, and only this thread
+    // reuses it.
     const Written& written = slots_[told_ % slots_.size()].written;
     const bool wanted = told_ <= text_end_;
     lock.unlock();
@@ -152,8 +157,14 @@ void RangeWriters::start_workers() {
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
   try {
-    // Before the workers start: they take their slots from it.
-    slots_.resize(worker_count_ > 0 ? static_cast<std::size_t>(worker_count_) + kQueued : 1);
+    // Before the workers start: they take their slots and buffers from
+    // them.
+    slots_.resize(worker_count_ > 0 ? kSlots : 1);
+    for (int i = 0; i < worker_count_ + static_cast<int>(kSpareBuffers); ++i) {
+      // Left uninitialised: only what is written is read.
+      buffers_.push_back(std::make_unique_for_overwrite<char[]>(kRangeBuffer));
+      free_buffers_.push_back(buffers_.back().get());
+    }
     for (int i = 0; i < worker_count_; ++i) workers_.emplace_back(&RangeWriters::work, this);
   } catch (const std::system_error&) {
     // As many as started do the work.
@@ -163,37 +174,81 @@ void RangeWriters::start_workers() {
 
 void RangeWriters::work() {
   RangeSink sink(*this);
+  char* buffer = nullptr;
   for (;;) {
     std::size_t index;
     {
       std::unique_lock lock(mutex_);
+      if (buffer == nullptr) {
+        // One for each worker: there is always one at the start.
+        buffer = free_buffers_.back();
+        free_buffers_.pop_back();
+      }
       work_added_.wait(lock, [this] { return closed_ || taken_ < added_; });
       if (taken_ == added_) return;
       index = taken_++;
     }
-    // Its own until its turn ends: the adding thread reuses it only once
-    // it is told.
+    // Its own until it is done: the adding thread reuses it only once it
+    // is told.
     Slot& slot = slots_[index % slots_.size()];
-    sink.begin(index);
+    sink.begin(index, buffer);
     write_range_(slot.range, sink, slot.written);
-    sink.end(slot.written.text_ended);
+    buffer = sink.end(slot.written.text_ended);
   }
 }
 
 bool RangeWriters::wait_for_turn(std::size_t index) {
   std::unique_lock lock(mutex_);
-  turn_changed_.wait(lock, [this, index] { return turn_ == index; });
+  if (turn_ != index) {
+    ++waiting_for_turn_;
+    turn_changed_.wait(lock, [this, index] { return turn_ == index; });
+    --waiting_for_turn_;
+  }
   return text_end_ > index;
 }
 
-void RangeWriters::end_turn(std::size_t index, bool text_ended) {
-  {
-    const std::lock_guard lock(mutex_);
-    if (text_ended && index < text_end_) text_end_ = index;
-    turn_ = index + 1;
+char* RangeWriters::end_range(std::size_t index, char* buffer, std::size_t size, bool text_ended) {
+  std::unique_lock lock(mutex_);
+  Slot& slot = slots_[index % slots_.size()];
+  if (turn_ == index) {
+    const bool wanted = text_end_ > index;
+    lock.unlock();
+    if (wanted && size != 0) bulletin_.write_whole({buffer, size});
+    lock.lock();
+    pass_turn(lock, index, text_ended);
+    return buffer;
   }
-  turn_changed_.notify_all();
-  range_done_.notify_one();
+  slot.text = buffer;
+  slot.size = size;
+  slot.done = true;
+  buffer_freed_.wait(lock, [this] { return !free_buffers_.empty(); });
+  char* const free = free_buffers_.back();
+  free_buffers_.pop_back();
+  return free;
+}
+
+void RangeWriters::pass_turn(std::unique_lock<std::mutex>& lock, std::size_t index,
+                             bool text_ended) {
+  if (text_ended && index < text_end_) text_end_ = index;
+  turn_ = index + 1;
+  bool freed = false;
+  while (turn_ < added_) {
+    Slot& next = slots_[turn_ % slots_.size()];
+    if (!next.done) break;
+    // Nobody else writes while the turn stays where it is.
+    const bool wanted = text_end_ > turn_;
+    lock.unlock();
+    if (wanted && next.size != 0) bulletin_.write_whole({next.text, next.size});
+    lock.lock();
+    if (next.written.text_ended && turn_ < text_end_) text_end_ = turn_;
+    free_buffers_.push_back(next.text);
+    next.text = nullptr;
+    freed = true;
+    ++turn_;
+  }
+  if (freed) buffer_freed_.notify_all();
+  if (waiting_for_turn_ > 0) turn_changed_.notify_all();
+  if (turn_ == added_ || turn_ - told_ >= kToldTogether) ranges_done_.notify_one();
 }
 
 }  // namespace kx::news

@@ -1,16 +1,21 @@
 // Ranges of the news source, each of whole topics, written on worker threads
 // while the pass's own thread finds where the next ranges end and tells its
 // display what the written ones held. Each worker reads its range itself
-// and builds the range's text in a buffer of its own, so that no text passes
+// and builds the range's text in a buffer, so that no source text passes
 // from one processor to another; the ranges reach the bulletin in the order
 // of the source, and what they tell reaches the pass's thread in that order.
+// A range done before its turn leaves its text for whoever writes the range
+// in front of it, so that its worker goes on with the next range instead of
+// waiting: threads wait only where none could go on.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,19 +76,37 @@ class RangeWriters {
 
  private:
   class RangeSink;
+  // A range from its adding to its telling, at its index modulo their
+  // number. Only the thread of add touches it once it is done.
   struct Slot {
     Range range;
     Written written;
+    // The whole text of a range done before its turn, in one of the
+    // buffers, waiting to be written.
+    char* text = nullptr;
+    std::size_t size = 0;
+    bool done = false;
   };
 
   void start_workers();
   void work();
-  // Hands the written ranges to take_written_, in order; with the lock
-  // held, which it lets go meanwhile.
+  // Hands the done ranges to take_written_, in order; with the lock held,
+  // which it lets go meanwhile.
   void take_done(std::unique_lock<std::mutex>& lock);
-  // Whether the range is still wanted once it has its turn.
+  // Whether a range has its turn: its text would go to the bulletin now.
+  bool has_turn(std::size_t index);
+  // Waits for the turn; whether the range is still wanted then.
   bool wait_for_turn(std::size_t index);
-  void end_turn(std::size_t index, bool text_ended);
+  // With the turn: writes the range's text, if it is wanted.
+  void write_in_turn(std::size_t index, std::string_view text);
+  // A range's text is complete. With the turn, ends it and writes the
+  // ranges behind that are done, and returns buffer for the next range;
+  // without it, leaves the text in the range's slot and returns a free
+  // buffer, waiting for one if there is none.
+  char* end_range(std::size_t index, char* buffer, std::size_t size, bool text_ended);
+  // Ends the turn of index and writes every range behind it that is done;
+  // their buffers become free.
+  void pass_turn(std::unique_lock<std::mutex>& lock, std::size_t index, bool text_ended);
 
   TextSink& bulletin_;
   WriteRange write_range_;
@@ -93,19 +116,21 @@ class RangeWriters {
   bool finished_ = false;
   bool ended_ = false;  // without workers
   std::vector<std::thread> workers_;
-  // A range's place from its adding to its telling: index modulo their
-  // number. Only the thread of add touches those before turn_.
   std::vector<Slot> slots_;
+  std::vector<std::unique_ptr<char[]>> buffers_;
 
   std::mutex mutex_;
   std::condition_variable work_added_;
+  std::condition_variable buffer_freed_;
   std::condition_variable turn_changed_;
-  std::condition_variable range_done_;
+  std::condition_variable ranges_done_;
+  std::vector<char*> free_buffers_;
   std::size_t added_ = 0;            // ranges added
   std::size_t taken_ = 0;            // by workers
   std::size_t turn_ = 0;             // whose text goes to the bulletin next; all before are done
   std::size_t told_ = 0;             // to take_written_
   std::size_t text_end_ = SIZE_MAX;  // the range in which the text ended
+  int waiting_for_turn_ = 0;
   bool closed_ = false;
 };
 
