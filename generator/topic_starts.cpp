@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/vector_path.h"
 #include "generator/line_blocks.h"
 #include "generator/topic_pass.h"
 
@@ -17,28 +18,35 @@ std::uint64_t TopicStarts::after(std::uint64_t from) {
   bool after_cr = false;      // the last byte ended a line: an LF belongs to it
   bool topic_begins = false;  // behind that line end
   for (std::uint64_t offset = from;;) {
-    const ReadResult got = stored_.read_at(window_.data(), window_.size(), offset);
+    const ReadResult got = stored_.read_at(window_.data(), kWindow, offset);
     if (got.error) {
       status_.fail(got.error);
       return kNone;
     }
     if (got.size == 0) return kNone;
-    for (std::size_t i = 0; i < got.size; ++i, ++offset) {
-      const char c = window_[i];
+    const char* const window = window_.data();
+    for (std::size_t i = 0; i < got.size;) {
       if (after_cr) {
         after_cr = false;
-        if (c == '\n') {
-          if (topic_begins) return offset + 1;
+        if (window[i] == '\n') {
+          if (topic_begins) return offset + i + 1;
+          ++i;
           continue;
         }
-        if (topic_begins) return offset;
+        if (topic_begins) return offset + i;
       }
-      if (c == kEndOfText) return kNone;
-      if (c != '\r' && c != '\n') {
-        separator = separator && size < kTopicSeparator.size() && c == kTopicSeparator[size];
-        ++size;
-        continue;
-      }
+      // The line's bytes up to its end, or to the window's.
+      const std::size_t length = on_vector_path([&](auto blocks) {
+        return line_length_in_blocks<decltype(blocks)>(window + i, got.size - i);
+      });
+      const std::string_view bytes(window + i, length);
+      separator = separator && size + length <= kTopicSeparator.size() &&
+                  kTopicSeparator.substr(size, length) == bytes;
+      size += length;
+      i += length;
+      if (i == got.size) break;
+      const char stop = window[i++];
+      if (stop == kEndOfText) return kNone;
       if (!in_part && size > 0) {
         if (!separator || size != kTopicSeparator.size())
           before = Before::Text;
@@ -50,11 +58,12 @@ std::uint64_t TopicStarts::after(std::uint64_t from) {
       in_part = false;
       size = 0;
       separator = true;
-      if (c == '\r')
+      if (stop == '\r')
         after_cr = true;
       else if (topic_begins)
-        return offset + 1;
+        return offset + i;
     }
+    offset += got.size;
   }
 }
 

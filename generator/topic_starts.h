@@ -11,6 +11,7 @@
 
 #include "generator/file_system.h"
 #include "generator/io_status.h"
+#include "generator/padded_line.h"
 
 namespace kx::news {
 
@@ -30,9 +31,12 @@ class TopicStarts {
   std::uint64_t after(std::uint64_t from);
 
  private:
+  static constexpr std::size_t kWindow = 4096;
+
   InputFile& stored_;
   IoStatus& status_;
-  std::array<char, 4096> window_;
+  // With room behind for the line scan's blocks.
+  std::array<char, kWindow + kLinePadding> window_{};
 };
 
 }  // namespace kx::news
