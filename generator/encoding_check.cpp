@@ -81,6 +81,14 @@ void EncodingCheck::high_line(const SplitLine& line) {
   if (characters) utf8_lines_.add(line.number);
 }
 
+void EncodingCheck::take(const EncodingCheck& part, std::uint64_t line_offset) {
+  if (no_utf8_lines_.lines == 0) first_byte_ = part.first_byte_;
+  utf8_lines_.take(part.utf8_lines_, line_offset);
+  no_utf8_lines_.take(part.no_utf8_lines_, line_offset);
+  cp437_ += part.cp437_;
+  latin1_ += part.latin1_;
+}
+
 void EncodingCheck::finish(Findings& findings) const {
   Finding finding;
   finding.file = CheckedFile::NewsSource;

@@ -20,7 +20,7 @@ std::size_t utf8_character_length(std::string_view bytes);
 
 class EncodingCheck {
  public:
-  explicit EncodingCheck(SourceCharset read_as) : read_as_(read_as) {}
+  explicit EncodingCheck(SourceCharset read_as = SourceCharset::Cp437) : read_as_(read_as) {}
 
   // Each line of the file as stored; only those with bytes from 0x80 up
   // count.
@@ -32,6 +32,9 @@ class EncodingCheck {
     else
       high_line(line);
   }
+  // What the check of a part of the file saw, its lines counted from its
+  // first, which is line_offset + 1 of the file; parts in order.
+  void take(const EncodingCheck& part, std::uint64_t line_offset);
   // At most one finding for the whole file, at the first line it concerns.
   void finish(Findings& findings) const;
 
@@ -41,6 +44,10 @@ class EncodingCheck {
     std::uint64_t lines = 0;
     void add(std::uint64_t line) {
       if (lines++ == 0) first_line = line;
+    }
+    void take(const Tally& part, std::uint64_t line_offset) {
+      if (lines == 0 && part.lines != 0) first_line = part.first_line + line_offset;
+      lines += part.lines;
     }
   };
 

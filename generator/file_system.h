@@ -42,12 +42,13 @@ class InputFile {
   // file's line ends where they stand, so that a part from one line start
   // to another decodes as it does within the whole.
   virtual InputFile* stored() { return shared_size() > 0 ? this : nullptr; }
-  // Where this one decodes stored(), which is not nullptr: what read()
-  // gives of the stored bytes from the line start start to the line start
-  // end (or to the end), as a file of its own, read by offsets; stored()
-  // must outlive it. nullptr where the stored bytes are the text.
-  virtual std::unique_ptr<InputFile> decoded_part(std::uint64_t /*start*/, std::uint64_t /*end*/) {
-    return nullptr;
+  // The text that this one reads of part, bytes of stored() from one line
+  // start to another (at_file_start: from the file's first byte), as a file
+  // of its own: part itself where the stored bytes are the text, decoded
+  // where this one decodes them.
+  virtual std::unique_ptr<InputFile> text_of(std::unique_ptr<InputFile> part,
+                                             bool /*at_file_start*/) {
+    return part;
   }
   virtual int close() = 0;
 };

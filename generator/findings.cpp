@@ -13,7 +13,7 @@ bool about_the_file(FindingKind kind) {
 }  // namespace
 
 bool Findings::room_for(CheckedFile file, FindingKind kind) {
-  if (about_the_file(kind) || kept_lines_[index(file)] < kMostPerFile) return true;
+  if (about_the_file(kind) || kept_lines_[index(file)] < most_per_file_) return true;
   ++untold_[index(file)];
   return false;
 }
@@ -21,7 +21,7 @@ bool Findings::room_for(CheckedFile file, FindingKind kind) {
 void Findings::add(Finding finding) {
   const std::size_t file = index(finding.file);
   if (!about_the_file(finding.kind)) {
-    if (kept_lines_[file] == kMostPerFile) {
+    if (kept_lines_[file] == most_per_file_) {
       ++untold_[file];
       return;
     }

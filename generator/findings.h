@@ -61,6 +61,8 @@ class Findings {
   // hundred.
   static constexpr std::size_t kMostPerFile = 100;
 
+  explicit Findings(std::size_t most_per_file = kMostPerFile) : most_per_file_(most_per_file) {}
+
   void add(Finding finding);
   // Whether a finding of kind about a line of file would be kept; one that
   // would not is counted here. Saves making it.
@@ -70,10 +72,18 @@ class Findings {
   std::vector<Finding> ordered() const;
   // Findings about lines of file that were counted but not kept.
   std::uint64_t untold(CheckedFile file) const { return untold_[index(file)]; }
+  // Whether no more findings about lines of file are kept.
+  bool full(CheckedFile file) const { return kept_lines_[index(file)] >= most_per_file_; }
+  // Those kept, in the order they came.
+  const std::vector<Finding>& as_they_came() const { return kept_; }
+  // Counts n findings about lines of file as not kept: left out where
+  // they were found (the findings of a part of the file).
+  void add_untold(CheckedFile file, std::uint64_t n) { untold_[index(file)] += n; }
 
  private:
   static std::size_t index(CheckedFile file) { return file == CheckedFile::Configuration ? 0 : 1; }
 
+  std::size_t most_per_file_;
   std::vector<Finding> kept_;
   std::array<std::size_t, 2> kept_lines_{};
   std::array<std::uint64_t, 2> untold_{};

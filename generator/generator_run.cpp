@@ -14,7 +14,6 @@
 #include "generator/feed_state.h"
 #include "generator/io_status.h"
 #include "generator/program_title.h"
-#include "generator/range_writers.h"
 #include "generator/source_check.h"
 #include "generator/source_file.h"
 #include "generator/topic_pass.h"
@@ -67,14 +66,10 @@ class Run {
     if (opened.error) return stop_without_news_source();
     InputFile& stored = *opened.file;
     if (findings_ != nullptr) check_.emplace(configuration_, *findings_);
-    // A large source is checked apart, where a second processor takes it;
-    // otherwise the first pass hands its reads to the check.
-    const bool apart = check_ && goal_ == Goal::Write &&
-                       stored.shared_size() >= RangeWriters::kLeastSource &&
-                       second_processor_available();
-    Opened<InputFile> text =
-        source_text(std::move(opened.file), configuration_.source_charset,
-                    check_ && !apart && goal_ == Goal::Write ? &*check_ : nullptr);
+    // The first pass hands its reads to the check; where it writes in
+    // ranges, each range's reading instead.
+    Opened<InputFile> text = source_text(std::move(opened.file), configuration_.source_charset,
+                                         check_ && goal_ == Goal::Write ? &*check_ : nullptr);
     if (text.error) status_.fail(text.error);
     if (auto failure = guard(status_, "opening the news source as UTF-8")) return failure;
     if (auto shared = source_that_is_a_bulletin()) return stop_on_shared_file(*shared);
@@ -85,15 +80,13 @@ class Run {
       if (int error = text.file->close()) status_.fail(error);
       return guard(status_, "closing the news source");
     }
-    return write_bulletins(std::move(text.file), stored, apart);
+    return write_bulletins(std::move(text.file), stored);
   }
 
-  // stored: the file as stored, for a check of its own (check_apart) and
-  // the web files' reading, while the passes read text.
-  Checked write_bulletins(std::unique_ptr<InputFile> text, InputFile& stored, bool check_apart) {
+  // stored: the file as stored, for the web files' reading, while the
+  // passes read text.
+  Checked write_bulletins(std::unique_ptr<InputFile> text, InputFile& stored) {
     SourceFile source(std::move(text), status_);
-    std::optional<CheckApart> apart;
-    if (check_apart) apart.emplace(stored, *check_);
     // The web files are made while the bulletins are written, and put in
     // place only once both bulletins are.
     std::optional<WebFiles> web;
@@ -104,15 +97,16 @@ class Run {
     ConsoleProgress progress(console_);
 
     std::unique_ptr<BulletinFile> ascii;
-    if (auto failure = write_bulletin(BulletinMode::Ascii, source, progress, ascii)) return failure;
+    SourceCheck* const check = check_ ? &*check_ : nullptr;
+    if (auto failure = write_bulletin(BulletinMode::Ascii, source, progress, ascii, check))
+      return failure;
     // The first pass has read the whole source.
-    if (check_ && !apart) check_->finish();
+    if (check_) check_->finish();
     source.rewind();
     if (auto failure = guard(status_, "rewinding the news source")) return failure;
     std::unique_ptr<BulletinFile> ansi;
     if (auto failure = write_bulletin(BulletinMode::Ansi, source, progress, ansi)) return failure;
 
-    if (apart) apart->join();
     ansi->close();
     if (auto failure = guard(status_, "closing the ANSI bulletin")) return failure;
     if (auto failure = say(language::sysop_text("Ansi Datei erstellt und gechlossen")))
@@ -223,9 +217,10 @@ class Run {
   }
 
   // Creates the bulletin of mode, writes it completely and puts it in place
-  // of the old one; it stays open.
+  // of the old one; it stays open. check: the check that this pass's
+  // reading feeds.
   Checked write_bulletin(BulletinMode mode, SourceFile& source, ConsoleProgress& progress,
-                         std::unique_ptr<BulletinFile>& bulletin) {
+                         std::unique_ptr<BulletinFile>& bulletin, SourceCheck* check = nullptr) {
     const bool ascii = mode == BulletinMode::Ascii;
     Opened<OutputFile> created = files_.create(ascii ? kAsciiBulletinName : kAnsiBulletinName);
     if (created.error) status_.fail(created.error);
@@ -235,7 +230,7 @@ class Run {
     bulletin = std::make_unique<BulletinFile>(std::move(created.file), status_, kBulletinBuffer);
     if (auto failure = write_bulletin_preamble(mode, *bulletin, status_)) return failure;
     write_topic_pass(mode, source, *bulletin, configuration_.colours, progress,
-                     configuration_.texts.months);
+                     configuration_.texts.months, check);
     if (auto failure = write_bulletin_footer(mode, configuration_.texts, *bulletin, status_))
       return failure;
     bulletin->commit();

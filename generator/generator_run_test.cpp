@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,69 @@ TEST(GeneratorRun, ARunAndACheckFindTheSame) {
       EXPECT_TRUE(expected.starts_with("KX-News.CFG:1: ZAHLEN: \"HGRUN\"")) << expected;
       EXPECT_NE(expected.find("\nKX-News.CFG:2: COLOUR: meant COLOR?"), std::string::npos);
       EXPECT_NE(expected.find("\nnews.txt:"), std::string::npos) << expected;
+    }
+  }
+}
+
+// Large sources full of what the check tells, more than a hundred times
+// over, written in ranges and checked in them: the run tells what a check
+// of the whole file in turn tells, also where the text ends at 0x1A, where
+// every header box is too wide (told once), and in UTF-8 with a mark.
+TEST(GeneratorRun, ARunInRangesFindsWhatACheckInTurnFinds) {
+  if (!second_processor_available()) GTEST_SKIP() << "one processor: no ranges";
+  std::mt19937 random(1994);
+  const char* const dates[] = {"12.05.94", "Heute", "/***/", "1/3/1994"};
+  const char* const lines[] = {"Text @_mit@_ Marke",
+                               "offen @_da",
+                               "",
+                               "  ",
+                               "\x84\x94\x81 sch\x94n",
+                               "Gr\xC3\xBC\xC3\x9F"
+                               "e",
+                               "\t\tTab"};
+  for (int round = 0; round < 6; ++round) {
+    // The last two rounds: clean but for a few places far behind the first
+    // range, where each finding's line and the file's character set tell.
+    const bool late = round >= 4;
+    std::string news = round == 3 ? "\xEF\xBB\xBF" : "";
+    for (int topic = 0; late && news.size() < 2 * RangeWriters::kLeastSource; ++topic)
+      news += "1.5.94\r\nThema " + std::to_string(topic) + "\r\nText\r\n/***/\r\n";
+    for (int topic = 0; news.size() < 3 * RangeWriters::kLeastSource; ++topic) {
+      if (late) {
+        news += random() % 50 ? "1.5.94\r\nThema\r\nText\r\n/***/\r\n"
+                : round == 4  ? "Heute\r\nGr\xC3\xBC\xC3\x9F"
+                                "e\r\noffen @_da\r\n/***/\r\n"
+                              : "1.5.94\r\nGr\x81\xE1"
+                                "e\r\n" +
+                                   std::string(80, 'y') + "\r\n/***/\r\n";
+        continue;
+      }
+      news += std::string(dates[random() % 4]) + "\r\n";
+      if (random() % 9 == 0) news += "\r\n";
+      news += random() % 12 ? "Thema " + std::to_string(topic) : "/***/";
+      news += random() % 30 ? "\r\n" : std::string(70, 'T') + "\r\n";
+      for (int line = random() % 9; line > 0; --line)
+        news += (random() % 10 ? std::string(lines[random() % 7]) : std::string(80, 'y')) + "\r\n";
+      news += random() % 5 ? "/***/\r\n" : "\r\n/***/\r\n";
+      if (round == 2 && news.size() > 2 * RangeWriters::kLeastSource &&
+          news.size() < 2 * RangeWriters::kLeastSource + 200)
+        news += "\x1A";
+    }
+    for (const char* configuration : {"", "TOPICFARBE=\r\n", "ZEICHENSATZ=UTF-8\r\n"}) {
+      std::string told[2];
+      for (bool check : {false, true}) {
+        MemoryFileSystem files;
+        files.add_file("KX-News.CFG", configuration);
+        files.add_file("news.txt", news);
+        Console console;
+        Findings findings;
+        ASSERT_EQ(
+            check ? check_news(files, console, findings) : run_generator(files, console, findings),
+            0);
+        told[check] = report(findings);
+      }
+      EXPECT_EQ(told[0], told[1]) << round << " " << configuration;
+      EXPECT_NE(told[1].find(late ? "news.txt:" : " more "), std::string::npos) << told[1];
     }
   }
 }

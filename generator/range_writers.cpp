@@ -9,11 +9,8 @@
 namespace kx::news {
 namespace {
 
-// Ranges between their adding and their telling: the adding thread stays
-// well ahead of the workers.
-constexpr std::size_t kSlots = 16;
 // The adding thread wakes once so many ranges are done, or all it added.
-constexpr std::size_t kToldTogether = kSlots / 2;
+constexpr std::size_t kToldTogether = RangeWriters::kSlots / 2;
 // Buffers beyond one for each worker: for the texts of ranges done before
 // their turn.
 constexpr std::size_t kSpareBuffers = 2;
@@ -109,6 +106,7 @@ bool RangeWriters::add(const Range& range) {
   }
   Slot& slot = slots_[added_ % slots_.size()];
   slot.range = range;
+  slot.written.slot = added_ % slots_.size();
   slot.written.lines.clear();
   slot.written.text_ended = false;
   slot.done = false;

@@ -39,8 +39,15 @@ class RangeWriters {
     std::uint64_t start;
     std::uint64_t end;  // UINT64_MAX: the file's end
   };
+  // Ranges between their adding and their telling: the adding thread stays
+  // well ahead of the workers.
+  static constexpr std::size_t kSlots = 16;
+
   // What writing a range tells the pass's thread.
   struct Written {
+    // The range's place among the kSlots: what else the pass keeps of a
+    // range may stand at the same place.
+    std::size_t slot = 0;
     LineRuns lines;
     // The byte 0x1A ended the text inside the range: the ranges behind it
     // write nothing and tell nothing.
@@ -55,8 +62,10 @@ class RangeWriters {
   using TakeWritten = std::function<void(const Written& written)>;
 
   // Two keep the bulletin's writes, one range after another, nearly always
-  // busy; each costs its buffers.
+  // busy; each costs its buffers. A pass that checks its ranges as well
+  // takes a third.
   static constexpr int kWorkers = 2;
+  static constexpr int kCheckingWorkers = 3;
 
   // bulletin must outlive the writers. With no workers every range is
   // written as it is added.

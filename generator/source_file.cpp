@@ -90,17 +90,20 @@ std::unique_ptr<InputFile> read_by_offsets(InputFile& file, std::uint64_t start,
   return std::make_unique<FilePart>(file, start, end);
 }
 
-std::unique_ptr<InputFile> text_part(InputFile& text, std::uint64_t start, std::uint64_t end) {
-  if (std::unique_ptr<InputFile> decoded = text.decoded_part(start, end)) return decoded;
-  return read_by_offsets(*text.stored(), start, end);
+std::unique_ptr<InputFile> text_part(InputFile& text, std::uint64_t start, std::uint64_t end,
+                                     std::function<void(std::string_view)> see) {
+  std::unique_ptr<InputFile> part = read_by_offsets(*text.stored(), start, end);
+  if (see) part = std::make_unique<SeenInputFile>(std::move(part), std::move(see));
+  return text.text_of(std::move(part), start == 0);
 }
 
 SourceFile SourceFile::part(std::uint64_t start, std::uint64_t end) {
   return SourceFile(read_by_offsets(*file_, start, end), status_);
 }
 
-SourceFile SourceFile::text_part(std::uint64_t start, std::uint64_t end) {
-  return SourceFile(kx::news::text_part(*file_, start, end), status_);
+SourceFile SourceFile::text_part(std::uint64_t start, std::uint64_t end,
+                                 std::function<void(std::string_view)> see) {
+  return SourceFile(kx::news::text_part(*file_, start, end, std::move(see)), status_);
 }
 
 void SourceFile::rewind() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -22,9 +23,41 @@ namespace kx::news {
 std::unique_ptr<InputFile> read_by_offsets(InputFile& file, std::uint64_t start, std::uint64_t end);
 // What text reads of the bytes of text.stored() (not nullptr) from the line
 // start start to the line start end (or to the end), as a file of its own
-// read by offsets: for another thread while text is read on. text.stored()
-// must outlive it.
-std::unique_ptr<InputFile> text_part(InputFile& text, std::uint64_t start, std::uint64_t end);
+// read by offsets: for another thread while text is read on. see, where
+// given, sees those bytes as stored as they are read. text.stored() must
+// outlive it.
+std::unique_ptr<InputFile> text_part(InputFile& text, std::uint64_t start, std::uint64_t end,
+                                     std::function<void(std::string_view)> see = {});
+
+// A file whose bytes someone sees, each read as it comes, until the first
+// rewind: what a pass reads of it once.
+class SeenInputFile final : public InputFile {
+ public:
+  using See = std::function<void(std::string_view bytes)>;
+
+  SeenInputFile(std::unique_ptr<InputFile> file, See see)
+      : file_(std::move(file)), see_(std::move(see)) {}
+
+  ReadResult read(char* buffer, std::size_t capacity) override {
+    const ReadResult got = file_->read(buffer, capacity);
+    if (seeing_ && got.error == 0) see_({buffer, got.size});
+    return got;
+  }
+  int rewind() override {
+    seeing_ = false;
+    return file_->rewind();
+  }
+  std::uint64_t shared_size() const override { return file_->shared_size(); }
+  ReadResult read_at(char* buffer, std::size_t capacity, std::uint64_t offset) override {
+    return file_->read_at(buffer, capacity, offset);
+  }
+  int close() override { return file_->close(); }
+
+ private:
+  std::unique_ptr<InputFile> file_;
+  See see_;
+  bool seeing_ = true;
+};
 
 // A text file read line by line: CR, CR LF or a lone LF end a line, a line
 // keeps its first 255 characters, and the byte 0x1A ends the file. Memory
@@ -80,7 +113,8 @@ class SourceFile {
   // The same for the text of a part of the stored file (input().stored(),
   // not nullptr) from one line start to another: decoded where this one
   // decodes it.
-  SourceFile text_part(std::uint64_t start, std::uint64_t end);
+  SourceFile text_part(std::uint64_t start, std::uint64_t end,
+                       std::function<void(std::string_view)> see = {});
 
  private:
   // The length of the text in front of the first CR, LF or end-of-text byte.

@@ -60,8 +60,38 @@ constexpr std::size_t mode_index(BulletinMode mode) { return mode == BulletinMod
 
 }  // namespace
 
-TopicCheck::TopicCheck(const Configuration& configuration, Findings& findings)
-    : colours_(configuration.colours), months_(configuration.texts.months), findings_(findings) {
+PlainHeaderColumns::~PlainHeaderColumns() {
+  for (auto& by_date : rows_) {
+    for (std::atomic<Row*>& row : by_date) delete row.load();
+  }
+}
+
+std::uint8_t PlainHeaderColumns::known(BulletinMode mode, std::size_t title,
+                                       std::size_t date) const {
+  const Row* row = rows_[mode_index(mode)][date].load(std::memory_order_acquire);
+  return row == nullptr ? 0 : row->columns[title].load(std::memory_order_relaxed);
+}
+
+void PlainHeaderColumns::keep(BulletinMode mode, std::size_t title, std::size_t date,
+                              std::uint8_t columns) {
+  std::atomic<Row*>& place = rows_[mode_index(mode)][date];
+  Row* row = place.load(std::memory_order_acquire);
+  if (row == nullptr) {
+    auto made = std::make_unique<Row>();
+    // Where another check made it meanwhile, that one stays.
+    if (place.compare_exchange_strong(row, made.get(), std::memory_order_acq_rel))
+      row = made.release();
+  }
+  row->columns[title].store(columns, std::memory_order_relaxed);
+}
+
+TopicCheck::TopicCheck(const Configuration& configuration, Findings& findings,
+                       PlainHeaderColumns& plain_columns, bool at_file_start)
+    : colours_(configuration.colours),
+      months_(configuration.texts.months),
+      findings_(findings),
+      plain_columns_(plain_columns),
+      at_file_start_(at_file_start) {
   // Without a decoder the run stops before any pass.
   if (configuration.source_charset == SourceCharset::Utf8) {
     if (Opened<Utf8ToCp437> decoder = Utf8ToCp437::open(); decoder.error == 0)
@@ -73,7 +103,7 @@ std::string_view TopicCheck::text_of(const SplitLine& line) {
   if (!decoder_ || !line.high) return line.text.substr(0, Line::capacity);
   std::string_view stored = line.text;
   // A byte-order mark at the start is skipped.
-  if (line.number == 1 && stored.starts_with(kByteOrderMark))
+  if (line.number == 1 && at_file_start_ && stored.starts_with(kByteOrderMark))
     stored.remove_prefix(kByteOrderMark.size());
   const Decoded done = decoder_->decode(stored, decoded_, true);
   return std::string_view{decoded_.data(), done.produced}.substr(0, Line::capacity);
@@ -96,17 +126,13 @@ std::size_t TopicCheck::header_columns(BulletinMode mode, const Line& date,
 
 std::size_t TopicCheck::plain_header_columns(BulletinMode mode, std::size_t title,
                                              std::size_t date) {
-  std::vector<std::uint8_t>& known = plain_columns_[mode_index(mode)];
-  constexpr std::size_t kSizes = Line::capacity + 1;
-  if (known.empty()) known.resize(kSizes * kSizes);
-  std::uint8_t& columns = known[title * kSizes + date];
-  if (columns == 0) {
-    Line plain_date;
-    for (std::size_t i = 0; i < date; ++i) plain_date.push_back('x');
-    const std::string plain_title(title, 'x');
-    columns = static_cast<std::uint8_t>(
-        std::min<std::size_t>(header_columns(mode, plain_date, plain_title), 255));
-  }
+  if (const std::uint8_t known = plain_columns_.known(mode, title, date)) return known;
+  Line plain_date;
+  for (std::size_t i = 0; i < date; ++i) plain_date.push_back('x');
+  const std::string plain_title(title, 'x');
+  const auto columns = static_cast<std::uint8_t>(
+      std::min<std::size_t>(header_columns(mode, plain_date, plain_title), 255));
+  plain_columns_.keep(mode, title, date, columns);
   return columns;
 }
 
@@ -115,7 +141,15 @@ bool TopicCheck::header_colours_shown() const {
 }
 
 void TopicCheck::tell(FindingKind kind, std::uint64_t line, std::array<std::size_t, 2> columns) {
-  if (!findings_.room_for(CheckedFile::NewsSource, kind)) return;
+  if (file_full_ != nullptr && file_full_->load(std::memory_order_relaxed)) {
+    findings_.add_untold(CheckedFile::NewsSource, 1);
+    every_box_left_out_ = every_box_left_out_ || kind == FindingKind::EveryHeaderWide;
+    return;
+  }
+  if (!findings_.room_for(CheckedFile::NewsSource, kind)) {
+    every_box_left_out_ = every_box_left_out_ || kind == FindingKind::EveryHeaderWide;
+    return;
+  }
   Finding finding;
   finding.file = CheckedFile::NewsSource;
   finding.line = line;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -22,10 +23,40 @@
 
 namespace kx::news {
 
+// The columns of header boxes whose title and date are plain characters,
+// each one column, by mode and the sizes of both: measured once for each,
+// whichever check measures it first, on any thread.
+class PlainHeaderColumns {
+ public:
+  PlainHeaderColumns() = default;
+  ~PlainHeaderColumns();
+  PlainHeaderColumns(const PlainHeaderColumns&) = delete;
+  PlainHeaderColumns& operator=(const PlainHeaderColumns&) = delete;
+
+  // 0 until kept (every box takes a column at least).
+  std::uint8_t known(BulletinMode mode, std::size_t title, std::size_t date) const;
+  void keep(BulletinMode mode, std::size_t title, std::size_t date, std::uint8_t columns);
+
+ private:
+  // For one date size, by title size.
+  struct Row {
+    std::array<std::atomic<std::uint8_t>, Line::capacity + 1> columns{};
+  };
+  // By mode and date size; a row is made for the first title of its date.
+  std::array<std::array<std::atomic<Row*>, Line::capacity + 1>, 2> rows_{};
+};
+
 class TopicCheck {
  public:
-  // configuration must outlive the check.
-  TopicCheck(const Configuration& configuration, Findings& findings);
+  // configuration and plain_columns must outlive the check, and findings
+  // (those of the file or of a part of it) while it tells them.
+  // at_file_start: the first line is the file's first, which a byte-order
+  // mark may begin.
+  TopicCheck(const Configuration& configuration, Findings& findings,
+             PlainHeaderColumns& plain_columns, bool at_file_start = true);
+  // Checking a part of the file: once file_full holds, the file's findings
+  // keep no more, and this part's are only counted.
+  void count_only_when(const std::atomic<bool>& file_full) { file_full_ = &file_full; }
 
   // Each line of the source as stored, in order. Inline for the usual body
   // line, which tells nothing: one of UTF-8 is no longer decoded than
@@ -43,6 +74,10 @@ class TopicCheck {
   // The columns the widest line of a topic's header box takes on the
   // screen, in the bulletin of mode, as write_topic_header builds it.
   std::size_t header_columns(BulletinMode mode, const Line& date, std::string_view title) const;
+  // Whether the finding that no box fits is told, or was left out for want
+  // of room: the first of each part of the file counts for the file.
+  bool every_box_told() const { return every_box_told_; }
+  bool every_box_left_out() const { return every_box_left_out_; }
 
  private:
   enum class Next { Date, Title, Body };
@@ -70,6 +105,9 @@ class TopicCheck {
   const ColourSettings& colours_;
   const MonthNames& months_;
   Findings& findings_;
+  PlainHeaderColumns& plain_columns_;
+  const bool at_file_start_;
+  const std::atomic<bool>* file_full_ = nullptr;
   // For a source in UTF-8: the lines beyond ASCII are decoded as the passes
   // read them, into decoded_.
   std::unique_ptr<Utf8ToCp437> decoder_;
@@ -81,8 +119,7 @@ class TopicCheck {
   std::uint64_t title_number_ = 0;
   bool body_has_text_ = false;
   bool every_box_told_ = false;
-  // By mode, then title and date size; 0 until measured.
-  std::array<std::vector<std::uint8_t>, 2> plain_columns_;
+  bool every_box_left_out_ = false;
 };
 
 }  // namespace kx::news

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "common/byte_blocks.h"
 #include "common/vector_path.h"
@@ -10,6 +14,7 @@
 #include "generator/date_normaliser.h"
 #include "generator/line_runs.h"
 #include "generator/range_writers.h"
+#include "generator/source_check.h"
 #include "generator/topic_header.h"
 #include "generator/topic_starts.h"
 
@@ -92,22 +97,38 @@ void write_topics_of_kind(BulletinMode mode, SourceFile& source, TextSink& bulle
 }
 
 // Ranges of topics written on workers, each on this vector path, while this
-// thread finds where they end and tells the display what each held.
+// thread finds where they end and tells the display what each held; with a
+// check, each range is checked as its worker reads it.
 template <class Blocks, class Display>
 void write_topics_in_ranges(BulletinMode mode, SourceFile& source, InputFile& stored,
                             TextSink& bulletin, const ColourSettings& colours,
-                            const MonthNames& months, Display& progress) {
+                            const MonthNames& months, Display& progress, SourceCheck* check) {
   LineCounter<Display> lines{progress, mode};
+  // What each range's check found, in the range's slot.
+  std::vector<SourceCheck::PartFound> found(check != nullptr ? RangeWriters::kSlots : 0);
   RangeWriters writers(
       bulletin,
       [&](const RangeWriters::Range& range, TextSink& out, RangeWriters::Written& written) {
-        SourceFile part = source.text_part(range.start, range.end);
+        std::optional<SourceCheck::Part> part_check;
+        if (check != nullptr) {
+          found[written.slot] = {};
+          part_check.emplace(*check, found[written.slot], range.start == 0);
+        }
+        SourceFile part = source.text_part(
+            range.start, range.end,
+            part_check ? [&part_check](std::string_view bytes) { part_check->stored(bytes); }
+                       : std::function<void(std::string_view)>());
         on_path_of<Blocks>([&](auto) {
           write_topics_of_kind<Blocks>(mode, part, out, colours, months, written.lines);
         });
         written.text_ended = part.ended_by_end_of_text();
+        if (part_check) part_check->finish();
       },
-      [&lines](const RangeWriters::Written& written) { written.lines.tell(lines); });
+      [&](const RangeWriters::Written& written) {
+        written.lines.tell(lines);
+        if (check != nullptr) check->take(found[written.slot]);
+      },
+      check != nullptr ? RangeWriters::kCheckingWorkers : RangeWriters::kWorkers);
   TopicStarts starts(stored, source.status());
   for (std::uint64_t start = 0;;) {
     const std::uint64_t end = starts.after(start + RangeWriters::kRangeSize);
@@ -120,16 +141,13 @@ void write_topics_in_ranges(BulletinMode mode, SourceFile& source, InputFile& st
 template <class Display>
 void write_topics_on_path(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                           const ColourSettings& colours, const MonthNames& months,
-                          Display& progress) {
-  // Ranges cost their buffers and threads: worth it for a large source,
-  // where a second processor takes them.
-  InputFile* const stored = source.input().stored();
-  const bool in_ranges = stored != nullptr && stored->shared_size() >= RangeWriters::kLeastSource &&
-                         second_processor_available();
+                          Display& progress, SourceCheck* check) {
+  const bool in_ranges = written_in_ranges(source.input());
   on_vector_path([&](auto blocks) {
     using Blocks = decltype(blocks);
     if (in_ranges)
-      write_topics_in_ranges<Blocks>(mode, source, *stored, bulletin, colours, months, progress);
+      write_topics_in_ranges<Blocks>(mode, source, *source.input().stored(), bulletin, colours,
+                                     months, progress, check);
     else
       write_topics_of_kind<Blocks>(mode, source, bulletin, colours, months, progress);
   });
@@ -137,15 +155,24 @@ void write_topics_on_path(BulletinMode mode, SourceFile& source, TextSink& bulle
 
 }  // namespace
 
+bool written_in_ranges(InputFile& text) {
+  // Ranges cost their buffers and threads: worth it for a large source,
+  // where a second processor takes them.
+  const InputFile* const stored = text.stored();
+  return stored != nullptr && stored->shared_size() >= RangeWriters::kLeastSource &&
+         second_processor_available();
+}
+
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
-                      const ColourSettings& colours, Progress& progress, const MonthNames& months) {
-  write_topics_on_path(mode, source, bulletin, colours, months, progress);
+                      const ColourSettings& colours, Progress& progress, const MonthNames& months,
+                      SourceCheck* check) {
+  write_topics_on_path(mode, source, bulletin, colours, months, progress, check);
 }
 
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                       const ColourSettings& colours, ConsoleProgress& progress,
-                      const MonthNames& months) {
-  write_topics_on_path(mode, source, bulletin, colours, months, progress);
+                      const MonthNames& months, SourceCheck* check) {
+  write_topics_on_path(mode, source, bulletin, colours, months, progress, check);
 }
 
 }  // namespace kx::news

@@ -18,15 +18,26 @@ namespace kx::news {
 
 inline constexpr std::string_view kTopicSeparator = "/***/";
 
+class SourceCheck;
+
+// Whether a pass over text (the file the passes read) writes it in ranges
+// on other threads: for a large source that they can read by offsets, where
+// a second processor takes them.
+bool written_in_ranges(InputFile& text);
+
 // One pass over the whole source, which must stand at its first line; the
-// dates name the months as months does.
+// dates name the months as months does. Where the pass writes in ranges, a
+// check (of a run's first pass) checks each range as it is read and takes
+// in what each found; it is not finished.
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                       const ColourSettings& colours, Progress& progress,
-                      const MonthNames& months = german_month_names());
+                      const MonthNames& months = german_month_names(),
+                      SourceCheck* check = nullptr);
 // The same with the console's display, whose usual steps are built into the
 // pass.
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                       const ColourSettings& colours, ConsoleProgress& progress,
-                      const MonthNames& months = german_month_names());
+                      const MonthNames& months = german_month_names(),
+                      SourceCheck* check = nullptr);
 
 }  // namespace kx::news

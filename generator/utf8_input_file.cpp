@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "generator/source_file.h"
-
 namespace kx::news {
 
 Opened<InputFile> Utf8InputFile::wrap(std::unique_ptr<InputFile> file) {
@@ -14,10 +12,10 @@ Opened<InputFile> Utf8InputFile::wrap(std::unique_ptr<InputFile> file) {
           std::unique_ptr<InputFile>(new Utf8InputFile(std::move(file), std::move(decoder.file)))};
 }
 
-std::unique_ptr<InputFile> Utf8InputFile::decoded_part(std::uint64_t start, std::uint64_t end) {
-  return std::unique_ptr<InputFile>(new Utf8InputFile(read_by_offsets(*file_->stored(), start, end),
-                                                      std::make_unique<Utf8ToCp437>(*decoder_),
-                                                      start == 0));
+std::unique_ptr<InputFile> Utf8InputFile::text_of(std::unique_ptr<InputFile> part,
+                                                  bool at_file_start) {
+  return std::unique_ptr<InputFile>(
+      new Utf8InputFile(std::move(part), std::make_unique<Utf8ToCp437>(*decoder_), at_file_start));
 }
 
 int Utf8InputFile::refill() {

@@ -27,8 +27,8 @@ class Utf8InputFile final : public InputFile {
   ReadResult read(char* buffer, std::size_t capacity) override;
   int rewind() override;
   InputFile* stored() override { return file_->stored(); }
-  // A part that starts at the file's start skips the mark there.
-  std::unique_ptr<InputFile> decoded_part(std::uint64_t start, std::uint64_t end) override;
+  // A part at the file's start skips the mark there.
+  std::unique_ptr<InputFile> text_of(std::unique_ptr<InputFile> part, bool at_file_start) override;
   int close() override;
 
  private:
