@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Benchmark of both programs against honest yardsticks:
-# - kx-news on generated sources of 5, 50 and 500 MB with COLOR ON and OFF,
-#   against io-bound, which does only the I/O the generator must do (reads
-#   news.txt twice, creates both bulletins and writes their byte counts, and
-#   puts them in place as the generator does); cat reading and writing the
-#   same bytes is a second column. The 50 MB source saved as UTF-8
-#   (ZEICHENSATZ=UTF-8) follows for reference: the same bulletins, with the
-#   source's decoding on top.
+# - kx-news on generated sources of a few KB (what a sysop's news.txt is),
+#   5, 50 and 500 MB with COLOR ON and OFF, against io-bound, which does only
+#   the I/O the generator must do (reads news.txt twice, creates both
+#   bulletins and writes their byte counts, and puts them in place as the
+#   generator does); cat reading and writing the same bytes is a second
+#   column. Beside the wall time, the processor time (user + system) of the
+#   run and of the same run held to one processor (taskset -c 0, where
+#   kx-news writes in one pass), and the peak memory. The 50 MB and the few
+#   KB source saved as UTF-8 (ZEICHENSATZ=UTF-8) follow: the same bulletins,
+#   with the source's decoding on top.
 # - pex-host showing the 50 MB source's News.Ans (COLOR ON) to /dev/null with
 #   input at its end, on a UTF-8 locale and a plain one, against
 #   cat News.Ans | iconv -f CP437 -t UTF-8.
@@ -44,6 +47,24 @@ measure() {
   echo "$times $(cat peak.txt)"
 }
 
+# The same, held to processor 0 where $1 is "one", for $group runs in a row
+# from one shell: a run of a few KB takes a millisecond or two, which a
+# timer started for each would blur. Prints the figures of one run, the
+# peak of a run alone (the shell's own is larger).
+measure_each() (
+  # The shell of the measurement holds itself, so that nothing more is
+  # started for it.
+  [ "$1" != one ] || taskset -pc 0 "$BASHPID" >/dev/null
+  shift
+  if [ "$group" -eq 1 ]; then
+    measure "$@"
+    exit
+  fi
+  peak=$(measure "$@" | awk '{ print $4 }')
+  measure bash -c 'for ((k = 0; k < $0; k++)); do "$@" || exit 1; done' "$group" "$@" |
+    awk -v n="$group" -v peak="$peak" '{ printf "%.6f %.6f %.6f %d\n", $1 / n, $2 / n, $3 / n, peak }'
+)
+
 # The median of the numbers on standard input.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # Field $1 of file $2, or the sum of columns $1 and $3.
@@ -59,36 +80,50 @@ peak_of() { field 4 "$1" | sort -n | tail -1; }
 # back: with the generator's bulletins still in place, the yardstick's files
 # took memory that came slower, up to twice its time at 500 MB. cat copies a
 # pair of bulletins kept for it.
+# A few KB are run $group times in a row for each figure; their files are
+# replaced in place.
 generator() {
-  measure "$bin/kx-news"
-  rm -f News.Asc News.Ans
+  measure_each "$1" "$bin/kx-news"
+  [ "$group" -gt 1 ] || rm -f News.Asc News.Ans
 }
 bound() {
-  measure "$bin/io-bound" news.txt bound.asc "$asc_bytes" bound.ans "$ans_bytes"
-  rm -f bound.asc bound.ans
+  measure_each all "$bin/io-bound" news.txt bound.asc "$asc_bytes" bound.ans "$ans_bytes"
+  [ "$group" -gt 1 ] || rm -f bound.asc bound.ans
 }
 copy() {
-  measure sh -c 'cat news.txt news.txt >/dev/null; cat kept.asc >copy.asc; cat kept.ans >copy.ans'
-  rm -f copy.asc copy.ans
+  measure_each all sh -c 'cat news.txt news.txt >/dev/null; cat kept.asc >copy.asc; cat kept.ans >copy.ans'
+  [ "$group" -gt 1 ] || rm -f copy.asc copy.ans
 }
 
-echo "kx-news against io-bound in $base; wall seconds, medians of runs in turn"
-printf '%-6s %-5s %10s %10s %11s %9s %8s %6s %9s %8s %6s\n' source COLOR news.txt News.Asc \
-  News.Ans "kx-news s" "bound s" ratio "peak KiB" "cat s" ratio
+echo "kx-news against io-bound in $base; seconds of a run, medians of runs in turn"
+echo "(cpu: user + system; 1-cpu: the same run held to one processor)"
+printf '%-6s %-5s %10s %10s %11s %9s %8s %6s %8s %8s %6s %9s %8s %6s\n' source COLOR news.txt \
+  News.Asc News.Ans "kx-news s" "bound s" ratio "cpu s" "1-cpu s" ratio "peak KiB" "cat s" ratio
 python3 "$root/tools/make_news.py" news5.txt 5
 python3 "$root/tools/make_news.py" news50.txt 50
 # Ten copies of the 50 MB source: generating it afresh would take longer
 # than all runs together, and repeated topics cost the same.
 for _ in 1 2 3 4 5 6 7 8 9 10; do cat news50.txt; done >news500.txt
+# The first topics of the 5 MB source, a few KB as a sysop's news are.
+python3 - news5.txt news4k.txt <<'PY'
+import sys
+text = open(sys.argv[1], "rb").read()
+open(sys.argv[2], "wb").write(text[:text.find(b"/***/\r\n", 4000) + 7])
+PY
 # The same news as a Linux editor saves it.
 iconv -f CP437 -t UTF-8 news50.txt >news50u.txt
-for size in 5 50 500 50u; do
+iconv -f CP437 -t UTF-8 news4k.txt >news4ku.txt
+for size in 4k 5 50 500 50u 4ku; do
   ln -sf "news$size.txt" news.txt
   n=$runs
   [ "$size" != 500 ] || n=$large_runs
+  group=1
+  [ "${size%u}" != 4k ] || group=50
   charset=CP437
-  [ "$size" != 50u ] || charset=UTF-8
-  [ "$size" != 50u ] || echo "the 50 MB source in UTF-8:"
+  [ "$size" = "${size%u}" ] || charset=UTF-8
+  [ "$size" != 50u ] || echo "the same sources in UTF-8:"
+  label="${size%u}MB"
+  [ "${size%u}" != 4k ] || label=4KB
   for colour in ON OFF; do
     printf 'COLOR=%s\r\nZEICHENSATZ=%s\r\n' "$colour" "$charset" >KX-News.CFG
     rm -f News.Asc News.Ans
@@ -97,21 +132,25 @@ for size in 5 50 500 50u; do
     mv News.Asc kept.asc
     mv News.Ans kept.ans
     : >kx.txt
+    : >one.txt
     : >bound.txt
     : >cat.txt
     for ((i = 0; i < n; i++)); do
-      generator >>kx.txt
+      generator all >>kx.txt
+      generator one >>one.txt
       bound >>bound.txt
       copy >>cat.txt
     done
-    printf '%-6s %-5s %10d %10d %11d %9.3f %8.3f %6.2f %9d %8.3f %6.2f\n' "${size%u}MB" "$colour" \
-      "$(stat -L -c %s news.txt)" "$asc_bytes" "$ans_bytes" \
+    printf '%-6s %-5s %10d %10d %11d %9.4f %8.4f %6.2f %8.4f %8.4f %6.2f %9d %8.4f %6.2f\n' \
+      "$label" "$colour" "$(stat -L -c %s news.txt)" "$asc_bytes" "$ans_bytes" \
       "$(field 1 kx.txt | median)" "$(field 1 bound.txt | median)" \
-      "$(ratios 1 kx.txt bound.txt | median)" "$(peak_of kx.txt)" \
-      "$(field 1 cat.txt | median)" "$(ratios 1 kx.txt cat.txt | median)"
+      "$(ratios 1 kx.txt bound.txt | median)" "$(field 2 kx.txt 3 | median)" \
+      "$(field 2 one.txt 3 | median)" "$(cpu_ratios 2 kx.txt one.txt 3 | median)" \
+      "$(peak_of kx.txt)" "$(field 1 cat.txt | median)" "$(ratios 1 kx.txt cat.txt | median)"
   done
   rm -f kept.asc kept.ans
 done
+group=1
 
 # The web files: the run that writes the page and the feed as well, against
 # the same run without them, on the 50 MB source.
