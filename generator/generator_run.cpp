@@ -80,19 +80,17 @@ class Run {
       if (int error = text.file->close()) status_.fail(error);
       return guard(status_, "closing the news source");
     }
-    return write_bulletins(std::move(text.file), stored);
+    return write_bulletins(std::move(text.file));
   }
 
-  // stored: the file as stored, for the web files' reading, while the
-  // passes read text.
-  Checked write_bulletins(std::unique_ptr<InputFile> text, InputFile& stored) {
+  Checked write_bulletins(std::unique_ptr<InputFile> text) {
     SourceFile source(std::move(text), status_);
     // The web files are made while the bulletins are written, and put in
     // place only once both bulletins are.
     std::optional<WebFiles> web;
     if (configuration_.web.wanted()) {
       web.emplace(files_, configuration_, clock_());
-      web->start(stored);
+      web->start(source.input());
     }
     ConsoleProgress progress(console_);
 

@@ -21,10 +21,10 @@
 #include "generator/program_title.h"
 #include "generator/quiet_thread.h"
 #include "generator/range_writers.h"
-#include "generator/source_check.h"
 #include "generator/source_file.h"
 #include "generator/topic_header.h"
 #include "generator/topic_pass.h"
+#include "generator/topic_starts.h"
 #include "generator/utf8_decoder.h"
 #include "generator/web_ranges.h"
 #include "generator/web_text.h"
@@ -297,37 +297,26 @@ class TopicWriter {
   FeedTopics* feed_;
 };
 
-// The reading that cuts the source into ranges, with the keys of their
-// topics, which only a reading of every topic in turn can tell.
-class RangeCuts {
+// A range's reading for the keys of its topics, which only a reading of
+// every topic in turn can tell.
+class RangeKeys {
  public:
-  RangeCuts(WebRanges& ranges, bool keyed, const std::atomic<bool>& stop)
-      : ranges_(ranges), keyed_(keyed), stop_(stop) {}
+  // keys: those of the run, or none where no keys are wanted.
+  RangeKeys(TopicKeys* keys, std::vector<std::uint64_t>& range_keys, const std::atomic<bool>& stop)
+      : keys_(keys), range_keys_(range_keys), stop_(stop) {}
 
-  bool at_topic(std::uint64_t offset) {
-    if (stop_.load(std::memory_order_relaxed)) return false;
-    if (offset - start_ < WebRanges::kRangeSize) return true;
-    ranges_.add({start_, offset, std::move(keys_)});
-    keys_.clear();
-    start_ = offset;
-    return true;
-  }
+  bool at_topic(std::uint64_t) const { return !stop_.load(std::memory_order_relaxed); }
   void topic(const Line&, const Line& date, PaddedLine title) {
-    if (keyed_) keys_.push_back(keys_of_run_.next(date.view(), title.text));
+    if (keys_ != nullptr) range_keys_.push_back(keys_->next(date.view(), title.text));
   }
   template <class Blocks>
   void body_line(PaddedLine) {}
   void topic_end() {}
-  // The last range, to the file's end.
-  void finish() { ranges_.add({start_, UINT64_MAX, std::move(keys_)}); }
 
  private:
-  WebRanges& ranges_;
-  const bool keyed_;
+  TopicKeys* const keys_;
+  std::vector<std::uint64_t>& range_keys_;
   const std::atomic<bool>& stop_;
-  TopicKeys keys_of_run_;
-  std::vector<std::uint64_t> keys_;
-  std::uint64_t start_ = 0;
 };
 
 // A setting in code page 437, as every text of the web files is before it
@@ -391,20 +380,15 @@ class WebFiles::Writer {
     if (maker_.joinable()) maker_.join();
   }
 
-  void start(InputFile& stored) {
+  void start(InputFile& text) {
     if (failure_ || (!wanted(page_) && !wanted(feed_))) return;
-    if (stored.shared_size() == 0 || !second_processor_available()) return;
-    if (configuration_.source_charset == SourceCharset::Utf8) {
-      // Decoded as the passes decode it, in one reading of its own.
-      Opened<InputFile> text =
-          source_text(read_by_offsets(stored, 0, UINT64_MAX), SourceCharset::Utf8, nullptr);
-      if (text.error) return;
-      maker_ = maker_thread([this, own = std::move(text.file)] { make_in_turn(*own); });
-    } else if (stored.shared_size() >= RangeWriters::kLeastSource) {
-      maker_ = maker_thread([this, &stored] { make_in_ranges(stored); });
+    InputFile* const stored = text.stored();
+    if (stored == nullptr || !second_processor_available()) return;
+    if (stored->shared_size() >= RangeWriters::kLeastSource) {
+      maker_ = maker_thread([this, &text, stored] { make_in_ranges(text, *stored); });
     } else {
-      maker_ = maker_thread([this, &stored] {
-        const std::unique_ptr<InputFile> own = read_by_offsets(stored, 0, UINT64_MAX);
+      maker_ = maker_thread([this, &text] {
+        const std::unique_ptr<InputFile> own = text_part(text, 0, UINT64_MAX);
         make_in_turn(*own);
       });
     }
@@ -621,20 +605,33 @@ class WebFiles::Writer {
     if (feed) tally_.add(feed->tally());
   }
 
-  // The texts in ranges, made on workers while this thread reads on for
-  // the ranges' ends and the topics' keys.
-  void make_in_ranges(InputFile& stored) {
+  // The texts in ranges of whole topics, made on workers while this thread
+  // cuts the source where a topic surely begins (in the file as stored,
+  // whose line ends and separators a decoding keeps) and reads each range
+  // for the keys of its topics.
+  void make_in_ranges(InputFile& text, InputFile& stored) {
     if (!read_state()) return;
-    SourceFile whole(read_by_offsets(stored, 0, stored.shared_size()), source_status_);
     WebRanges ranges(
         {wanted(page_) ? page_.file.get() : nullptr, wanted(feed_) ? feed_.file.get() : nullptr,
          wanted(feed_) ? state_.file.get() : nullptr},
-        kHeld, [this, &stored](const WebRanges::Range& range, WebRanges::Turn& turn) {
-          make_range(stored, range, turn);
+        kHeld, [this, &text](const WebRanges::Range& range, WebRanges::Turn& turn) {
+          make_range(text, range, turn);
         });
-    RangeCuts cuts(ranges, wanted(feed_), stop_);
-    read_all_topics(whole, cuts, configuration_.texts.months);
-    if (!stop_.load(std::memory_order_relaxed)) cuts.finish();
+    TopicStarts starts(stored, source_status_);
+    TopicKeys keys;
+    for (std::uint64_t start = 0;;) {
+      const std::uint64_t end = starts.after(start + WebRanges::kRangeSize);
+      WebRanges::Range range{start, end, {}};
+      SourceFile part(text_part(text, start, end), source_status_);
+      RangeKeys reading(wanted(feed_) ? &keys : nullptr, range.keys, stop_);
+      read_all_topics(part, reading, configuration_.texts.months);
+      if (stop_.load(std::memory_order_relaxed)) break;
+      // Nothing behind the byte that ends the text counts.
+      const bool last = end == TopicStarts::kNone || part.ended_by_end_of_text();
+      ranges.add(std::move(range));
+      if (last || source_status_.pending()) break;
+      start = end;
+    }
     ranges.finish();
   }
 
@@ -650,7 +647,7 @@ class WebFiles::Writer {
   // On a worker: the range's parts. The page's part begins in the colours
   // that the range before left; until its turn they count as the usual
   // ones, and should it have shown text in others, it is made again then.
-  void make_range(InputFile& stored, const WebRanges::Range& range, WebRanges::Turn& turn) {
+  void make_range(InputFile& text, const WebRanges::Range& range, WebRanges::Turn& turn) {
     if (stop_.load(std::memory_order_relaxed)) return;
     auto parts = std::make_shared<RangeParts>();
     if (wanted(page_)) {
@@ -662,12 +659,12 @@ class WebFiles::Writer {
         parts->settled = parts->screen->settle(colours_left_);
         if (!parts->settled) turn.drop(kPage);
       });
-      turn.at_end(kPage, [this, parts, &turn, &stored, start = range.start, end = range.end] {
+      turn.at_end(kPage, [this, parts, &turn, &text, start = range.start, end = range.end] {
         if (!parts->settled) {
           turn.restart(kPage);
           parts->screen->begin_unsettled();
           parts->screen->settle(colours_left_);
-          SourceFile part(read_by_offsets(stored, start, end), source_status_);
+          SourceFile part(text_part(text, start, end), source_status_);
           TopicWriter writer(&*parts->page, nullptr);
           read_all_topics(part, writer, configuration_.texts.months);
           parts->screen->finish();
@@ -679,7 +676,7 @@ class WebFiles::Writer {
       parts->feed.emplace(*feed_context_, &range.keys, turn.out(kFeed), turn.out(kState));
       turn.at_end(kFeed, [this, parts] { tally_.add(parts->feed->tally()); });
     }
-    SourceFile part(read_by_offsets(stored, range.start, range.end), source_status_);
+    SourceFile part(text_part(text, range.start, range.end), source_status_);
     TopicWriter writer(parts->page ? &*parts->page : nullptr,
                        parts->feed ? &*parts->feed : nullptr);
     read_all_topics(part, writer, configuration_.texts.months);

@@ -34,10 +34,10 @@ class WebFiles {
   WebFiles& operator=(const WebFiles&) = delete;
 
   // Makes the texts while the bulletins are written, on threads of their
-  // own, from a reading of stored (the news source as stored, decoded as
-  // the configuration says), where the machine has a second processor and
-  // other threads may read stored's parts; stored must outlive finish().
-  void start(InputFile& stored);
+  // own, from readings of their own of text (the news source as the passes
+  // read it), where the machine has a second processor and other threads
+  // may read the file that text reads; text must outlive finish().
+  void start(InputFile& text);
   // Once both bulletins are in place: makes the texts that start() did not
   // from source (the news source as the passes read it, read again from its
   // start) and puts each file in place.

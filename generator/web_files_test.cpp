@@ -325,9 +325,10 @@ TEST(WebFiles, ADamagedOrForeignStateCountsAsNone) {
 
 // A source of many ranges, whose texts are made on workers while the
 // bulletins are written, gives the page, the feed and the state that one
-// reading in turn gives: when the bulletins are done (files that other
-// threads may not read), or on a thread of its own (UTF-8). Some topics
-// leave a background or reverse in force into the next topic's frame.
+// reading in turn gives once the bulletins are done (files that other
+// threads may not read), in CP437 as in UTF-8, and where the byte 0x1A ends
+// the text in the middle. Some topics leave a background or reverse in
+// force into the next topic's frame.
 TEST(WebFiles, ALargeSourceGivesOnePageAndFeedHoweverItIsRead) {
   std::string news;
   for (int topic = 0; news.size() < 600'000; ++topic) {
@@ -346,6 +347,9 @@ TEST(WebFiles, ALargeSourceGivesOnePageAndFeedHoweverItIsRead) {
     if (topic % 17 == 8) news += "\x1B[0mgrau\r\n";
     news += topic % 6 ? "/***/\r\n" : "\r\n";
   }
+  // The same with the text ended by 0x1A in the middle of a topic.
+  std::string ended = news;
+  ended.insert(ended.find("/***/", ended.size() * 2 / 5), "\x1A");
   std::string utf8;
   for (char c : news) {
     if (c == '\x84')
@@ -358,17 +362,29 @@ TEST(WebFiles, ALargeSourceGivesOnePageAndFeedHoweverItIsRead) {
   for (std::string_view colour : {"COLOR=ON\r\n", "COLOR=OFF\r\n"}) {
     struct Reading {
       const char* what;
+      const std::string& news;
       bool shared;
       bool in_utf8;
-    } readings[] = {{"in ranges", true, false}, {"in turn", false, false}, {"UTF-8", true, true}};
+    };
+    const Reading readings[] = {
+        {"in turn", news, false, false},        {"in ranges", news, true, false},
+        {"UTF-8 in turn", utf8, false, true},   {"UTF-8 in ranges", utf8, true, true},
+        {"ended in turn", ended, false, false}, {"ended in ranges", ended, true, false}};
     std::string page, feed, state;
     for (const Reading& reading : readings) {
-      Board board(reading.in_utf8 ? utf8 : news,
-                  std::string(kWebKeys) + std::string(colour) +
-                      (reading.in_utf8 ? "ZEICHENSATZ=UTF-8\r\n" : ""));
+      Board board(reading.news, std::string(kWebKeys) + std::string(colour) +
+                                    (reading.in_utf8 ? "ZEICHENSATZ=UTF-8\r\n" : ""));
       board.files.share_files(reading.shared);
       board.run();
       ASSERT_EQ(board.code, 0) << board.screen;
+      if (&reading.news == &ended && page.size() > 0 && !reading.shared) {
+        // What it ended: a shorter page, the same up to the end of the text.
+        EXPECT_LT(board.page().size(), page.size());
+        page = board.page();
+        feed = board.feed();
+        state = *board.files.contents("KX-Feed.DAT");
+        continue;
+      }
       if (page.empty()) {
         page = board.page();
         feed = board.feed();

@@ -75,24 +75,6 @@ Opened<WebText> WebText::open() {
   return {0, std::move(text)};
 }
 
-namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = kOnes * 0x80;
-
-bool has_zero_byte(std::uint64_t word) { return ((word - kOnes) & ~word & kHighBits) != 0; }
-
-}  // namespace
-
-bool WebText::each_itself(std::uint64_t word) {
-  if ((word & kHighBits) != 0) return false;
-  if (((word - kOnes * 0x20) & ~word & kHighBits) != 0) return false;  // below 0x20
-  // "\"" and "&" differ in one bit, as "<" and ">" do.
-  return !has_zero_byte(word ^ (kOnes * 0x7F)) &&
-         !has_zero_byte((word | (kOnes * 0x04)) ^ (kOnes * '&')) &&
-         !has_zero_byte((word | (kOnes * 0x02)) ^ (kOnes * '>'));
-}
-
 void WebText::write(std::string_view cp437, TextSink& out) const {
   // A piece of the sink at a time, eight bytes at once where each is its
   // own form, else each byte's form copied whole.

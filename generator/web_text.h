@@ -32,8 +32,21 @@ class WebText {
   const Form& form(unsigned char byte) const { return forms_[byte]; }
 
   // Whether each of eight bytes (as they lie in memory) is its own form:
-  // printable ASCII, none of those that HTML and XML escape.
-  static bool each_itself(std::uint64_t eight_bytes);
+  // printable ASCII, none of those that HTML and XML escape. Inline: the
+  // screen and the feed ask it for nearly every eight bytes of their text.
+  static bool each_itself(std::uint64_t eight_bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = kOnes * 0x80;
+    auto has_zero_byte = [](std::uint64_t word) {
+      return ((word - kOnes) & ~word & kHighBits) != 0;
+    };
+    if ((eight_bytes & kHighBits) != 0) return false;
+    if (((eight_bytes - kOnes * 0x20) & ~eight_bytes & kHighBits) != 0) return false;  // below 0x20
+    // "\"" and "&" differ in one bit, as "<" and ">" do.
+    return !has_zero_byte(eight_bytes ^ (kOnes * 0x7F)) &&
+           !has_zero_byte((eight_bytes | (kOnes * 0x04)) ^ (kOnes * '&')) &&
+           !has_zero_byte((eight_bytes | (kOnes * 0x02)) ^ (kOnes * '>'));
+  }
 
   // Writes the escaped UTF-8 form of cp437 to out.
   void write(std::string_view cp437, TextSink& out) const;
