@@ -1,6 +1,7 @@
 #include "generator/feed_state.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -25,13 +26,59 @@ std::optional<Number> number_in(std::string_view& text, int base) {
   return value;
 }
 
+// The value of each hexadecimal digit, 16 for any other byte.
+constexpr auto kHexDigits = [] {
+  std::array<std::uint8_t, 256> digits{};
+  digits.fill(16);
+  for (int c = '0'; c <= '9'; ++c) digits[c] = static_cast<std::uint8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) digits[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) digits[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+  return digits;
+}();
+
+// Sixteen hexadecimal digits, as this program writes a digest, or none.
+std::optional<std::uint64_t> sixteen_digits(std::string_view text) {
+  std::uint64_t value = 0;
+  std::uint8_t any_other = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    const std::uint8_t digit = kHexDigits[static_cast<unsigned char>(text[i])];
+    any_other |= digit;
+    value = value << 4 | (digit & 15);
+  }
+  if (any_other & 16) return std::nullopt;
+  return value;
+}
+
 // "DIGEST DIGEST TIME" with nothing behind it.
 std::optional<TopicMark> mark_in(std::string_view text) {
+  // As this program writes it: each digest in sixteen digits.
+  if (text.size() > 34 && text[16] == ' ' && text[33] == ' ') {
+    const auto key = sixteen_digits(text);
+    const auto digest = sixteen_digits(text.substr(17));
+    std::string_view rest = text.substr(34);
+    const auto updated = number_in<std::int64_t>(rest, 10);
+    if (key && digest && updated && rest.empty()) return TopicMark{*key, *digest, *updated};
+  }
   const auto key = number_in<std::uint64_t>(text, 16);
   const auto digest = number_in<std::uint64_t>(text, 16);
   const auto updated = number_in<std::int64_t>(text, 10);
   if (!key || !digest || !updated || !text.empty()) return std::nullopt;
   return TopicMark{*key, *digest, *updated};
+}
+
+// A stable sort by key, a byte of it at a time from the lowest: a state
+// holds a mark for every topic of a large source, in the order of the source.
+void sort_by_key(std::vector<TopicMark>& marks) {
+  std::vector<TopicMark> sorted(marks.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<std::size_t, 257> starts{};
+    for (const TopicMark& mark : marks) ++starts[((mark.key >> shift) & 0xFF) + 1];
+    // A byte that all keys share moves nothing.
+    if (std::find(starts.begin() + 1, starts.end(), marks.size()) != starts.end()) continue;
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    for (const TopicMark& mark : marks) sorted[starts[(mark.key >> shift) & 0xFF]++] = mark;
+    marks.swap(sorted);
+  }
 }
 
 }  // namespace
@@ -49,12 +96,9 @@ Checked read_feed_state(FileSystem& files, FeedState& state) {
   if (opened.error) return std::nullopt;
   IoStatus status;
   SourceFile source(std::move(opened.file), status);
-  Line line;
-  source.read_line(line);
-  if (line.view() == kHead) {
+  if (!source.at_end() && source.next_line().text == kHead) {
     while (!source.at_end()) {
-      source.read_line(line);
-      std::string_view text = line.view();
+      std::string_view text = source.next_line().text;
       if (text.starts_with(kFeedWord)) {
         text.remove_prefix(kFeedWord.size());
         const auto settings = number_in<std::uint64_t>(text, 16);
@@ -70,8 +114,7 @@ Checked read_feed_state(FileSystem& files, FeedState& state) {
   }
   source.close();
   if (auto failure = guard(status, web_texts::kReadingState)) return failure;
-  std::stable_sort(state.topics.begin(), state.topics.end(),
-                   [](const TopicMark& a, const TopicMark& b) { return a.key < b.key; });
+  sort_by_key(state.topics);
   // Of a key written twice (by hand), the first stays.
   state.topics.erase(
       std::unique(state.topics.begin(), state.topics.end(),
