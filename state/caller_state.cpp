@@ -146,29 +146,43 @@ struct CallerState::Open {
     return true;
   }
 
-  // SQLite's busy handler: another node holds the write lock. Waits a
-  // millisecond at a time, so that a turn is never missed for long, and ends
-  // the wait at once when the caller hangs up.
-  static int wait_for_other_node(void* context, int attempt) {
-    auto& open = *static_cast<Open*>(context);
-    const auto now = std::chrono::steady_clock::now();
-    if (attempt == 0) open.wait_since = now;
-    if (now - open.wait_since >= open.patience.limit) {
-      open.gave_up = GaveUp::TooLong;
-      return 0;
+  // One turn of a wait for another node's write that began at since: waits
+  // a millisecond, so that a turn is never missed for long; false once the
+  // wait has lasted its limit or the caller has hung up.
+  bool wait_a_turn(std::chrono::steady_clock::time_point since) {
+    if (std::chrono::steady_clock::now() - since >= patience.limit) {
+      gave_up = GaveUp::TooLong;
+      return false;
     }
-    pollfd hangup{open.patience.hangup_fd, POLLIN, 0};
+    pollfd hangup{patience.hangup_fd, POLLIN, 0};
     if (poll(&hangup, 1, 1) > 0 && (hangup.revents & POLLIN) != 0) {
-      open.gave_up = GaveUp::HungUp;
-      return 0;
+      gave_up = GaveUp::HungUp;
+      return false;
     }
-    return 1;
+    return true;
   }
 
+  // SQLite's busy handler: another node holds the write lock.
+  static int wait_for_other_node(void* context, int attempt) {
+    auto& open = *static_cast<Open*>(context);
+    if (attempt == 0) open.wait_since = std::chrono::steady_clock::now();
+    return open.wait_a_turn(open.wait_since) ? 1 : 0;
+  }
+
+  // A new database enters WAL mode by a write that SQLite begins from
+  // within a read, where it calls no busy handler: of the nodes that open
+  // it at once, all but one are told that it is locked. They wait their
+  // turn here as for any other write.
   Result<bool> write_ahead() {
     auto mode = prepare("PRAGMA journal_mode = WAL");
     if (!mode) return Failure{mode.error()};
-    if (mode.value().step() != SQLITE_ROW) return failure();
+    const auto since = std::chrono::steady_clock::now();
+    int code;
+    while ((code = mode.value().step()) != SQLITE_ROW) {
+      if ((code & 0xFF) != SQLITE_BUSY) return failure();
+      mode.value().reset();
+      if (!wait_a_turn(since)) return failure();
+    }
     const std::string_view now = mode.value().text(0);
     if (now != "wal") return failure(": cannot be put into WAL mode (" + std::string(now) + ")");
     return true;

@@ -219,6 +219,47 @@ TEST(CallerState, NodesAtOnceLoseNoEntry) {
   EXPECT_EQ(raw.rows("SELECT count(*) FROM topics"), std::to_string(kNodes + 1) + "\n");
 }
 
+// A new database enters WAL mode by a write of its own, which waits for
+// another node's write as any write does: nodes that open it at once all
+// get it.
+TEST(CallerState, ANodeThatOpensANewDatabaseWaitsItsTurnToMakeIt) {
+  ScratchFolder folder;
+  RawDatabase other(folder.folder() + "pex-host.db", true);
+  ASSERT_EQ(other.run("BEGIN IMMEDIATE"), "");
+  std::thread done([&] {
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(other.run("ROLLBACK"), "");
+  });
+  std::vector<std::string> notes;
+  auto state = CallerState::open(files_in(folder), {10s, -1}, notes);
+  done.join();
+  ASSERT_TRUE(state) << state.error();
+  EXPECT_TRUE(state.value().store_login("Erika", kMarch));
+
+  // The wait ends as every wait does: at its limit, or at once on a hang-up.
+  ScratchFolder second;
+  RawDatabase locked(second.folder() + "pex-host.db", true);
+  ASSERT_EQ(locked.run("BEGIN IMMEDIATE"), "");
+  auto given_up = CallerState::open(files_in(second), {100ms, -1}, notes);
+  ASSERT_FALSE(given_up);
+  EXPECT_NE(given_up.error().find("another node kept it locked for more than 100 ms"),
+            std::string::npos)
+      << given_up.error();
+  int hangup[2];
+  ASSERT_EQ(pipe(hangup), 0);
+  ASSERT_EQ(write(hangup[1], "x", 1), 1);
+  const auto start = std::chrono::steady_clock::now();
+  auto hung_up = CallerState::open(files_in(second), {10s, hangup[0]}, notes);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  ASSERT_FALSE(hung_up);
+  EXPECT_NE(hung_up.error().find("the caller hung up while another node was writing to it"),
+            std::string::npos)
+      << hung_up.error();
+  close(hangup[0]);
+  close(hangup[1]);
+  EXPECT_EQ(locked.run("ROLLBACK"), "");
+}
+
 TEST(CallerState, AWaitForAnotherNodesWriteEndsAtItsLimitOrAtOnceOnAHangUp) {
   ScratchFolder folder;
   CallerState mine = open_in(folder);
