@@ -50,8 +50,10 @@ struct HostOption {
   std::string_view value;
   Mode mode;
   Setter set;
-  // The usage's lines for it, '\n' between them.
-  std::string help;
+  // The usage's lines for it, '\n' between them (marked for the
+  // catalogues), and what fills each of its "%s" in turn.
+  const char* help;
+  std::vector<std::string> help_values = {};
   // Terminal: why it does not go with --door (marked for the catalogues).
   const char* reason = "";
   // A short spelling the usage shows in front of the name.
@@ -187,82 +189,127 @@ std::optional<Failure> take_flag(HostOptions& options, std::string_view, std::st
 
 // Every option in the order of the usage text.
 const std::vector<HostOption>& option_table() {
+  using language::sysop_text_noop;
   static const std::vector<HostOption> table = {
       {"--textfiles", "DIR", Mode::Any, take_folder<&HostOptions::textfile_dir>,
-       "folder of the display files (default: current folder)"},
+       // TRANSLATORS: an option's lines in pex-host --help, '\n' between
+       // them; they begin in column 21, so each takes at most 59 columns.
+       sysop_text_noop("folder of the display files (default: current folder)")},
       {"--system",
        "DIR",
        Mode::Any,
        take_folder<&HostOptions::system_dir>,
-       "folder of the settings file, the log and the callers'\nstate (default: current)",
+       sysop_text_noop("folder of the settings file, the log and the callers'\nstate (default: "
+                       "current)"),
+       {},
        {},
        {},
        true},
-      {"--user", "NAME", Mode::Terminal, take_user,
-       "the caller's name, at most " + std::to_string(kMaxUserNameLength) +
-           " characters\n(default: " + quoted(kDefaultUserName) + ")",
+      {"--user",
+       "NAME",
+       Mode::Terminal,
+       take_user,
+       // TRANSLATORS: the most characters of a name, and the name in quotes.
+       sysop_text_noop("the caller's name, at most %s characters\n(default: %s)"),
+       {std::to_string(kMaxUserNameLength), quoted(kDefaultUserName)},
        kDropFileDescribes},
-      {"--calls", "N", Mode::Terminal, take_calls,
-       "the caller's number of calls (default: " + std::to_string(kDefaultCallCount) + ")",
+      {"--calls",
+       "N",
+       Mode::Terminal,
+       take_calls,
+       sysop_text_noop("the caller's number of calls (default: %s)"),
+       {std::to_string(kDefaultCallCount)},
        kDropFileDescribes},
-      {"--last-login", "\"YYYY-MM-DD HH:MM:SS\"", Mode::Terminal, take_last_login,
-       "the caller's last login (default: never, so every\nbulletin is new)", kDropFileDescribes},
-      {"--log", "FILE", Mode::Any, take_file<&HostOptions::log_path>,
-       "the host's log (default: " + std::string(kDefaultLogName) + " in the system folder)"},
+      {"--last-login",
+       "\"YYYY-MM-DD HH:MM:SS\"",
+       Mode::Terminal,
+       take_last_login,
+       sysop_text_noop("the caller's last login (default: never, so every\nbulletin is new)"),
+       {},
+       kDropFileDescribes},
+      {"--log",
+       "FILE",
+       Mode::Any,
+       take_file<&HostOptions::log_path>,
+       // TRANSLATORS: %s is the log's file name.
+       sysop_text_noop("the host's log (default: %s in the system folder)"),
+       {std::string(kDefaultLogName)}},
       {"--ascii", "", Mode::Any, take_flag<&HostOptions::ascii>,
-       "the caller has no ANSI: .asc display files, no colours"},
+       sysop_text_noop("the caller has no ANSI: .asc display files, no colours")},
       {"--new-topics", "", Mode::Any, take_flag<&HostOptions::new_topics>,
-       "a bulletin shows only the topics that are new to the\ncaller, as the callers' state "
-       "notes them"},
+       sysop_text_noop("a bulletin shows only the topics that are new to the\ncaller, as the "
+                       "callers' state notes them")},
       {"--state",
        "FILE",
        Mode::Any,
        take_file<&HostOptions::state_path>,
-       "the callers' state, an SQLite database (default:\n" + std::string(kDatabaseName) +
-           " in the system folder, or beside --logins)",
+       // TRANSLATORS: %s is the database's file name.
+       sysop_text_noop("the callers' state, an SQLite database (default:\n%s in the system "
+                       "folder, or beside --logins)"),
+       {std::string(kDatabaseName)},
        {},
        {},
        true},
-      {"--snapshot", "FILE", Mode::Terminal, take_file<&HostOptions::snapshot_path>,
-       "when the run ends, a PNG picture of the caller's last\nscreen (" +
-           std::to_string(preview::kColumns) + " x " + std::to_string(preview::kScreenRows) +
-           " cells) into FILE",
-       language::sysop_text_noop("it pictures a caller at this terminal")},
+      {"--snapshot",
+       "FILE",
+       Mode::Terminal,
+       take_file<&HostOptions::snapshot_path>,
+       // TRANSLATORS: the screen's columns and rows.
+       sysop_text_noop("when the run ends, a PNG picture of the caller's last\nscreen (%s x %s "
+                       "cells) into FILE"),
+       {std::to_string(preview::kColumns), std::to_string(preview::kScreenRows)},
+       sysop_text_noop("it pictures a caller at this terminal")},
       {"--utf8", "", Mode::Any, take_flag<&HostOptions::utf8>,
-       "the caller's terminal is UTF-8: CP437 is converted"},
+       sysop_text_noop("the caller's terminal is UTF-8: CP437 is converted")},
       {"--page-length", "N", Mode::Any, take_page_length,
-       "rows of a page of a display file (default: the terminal's\nheight, in door mode the "
-       "drop file's; 0: no paging)"},
+       sysop_text_noop("rows of a page of a display file (default: the terminal's\nheight, in "
+                       "door mode the drop file's; 0: no paging)")},
       {"--language", "CODE", Mode::Any, take_language,
-       "the callers' language: what the plug-in and pex-host show\nthem, and their answer keys "
-       "(en: English, Y/N; default:\nGerman, J/N, or what the plug-in's settings say)"},
-      {"--help", "", Mode::Any, take_flag<&HostOptions::show_help>, "this text", {}, "-h"},
-      {"--version", "", Mode::Any, take_flag<&HostOptions::show_version>, "the version"},
+       sysop_text_noop("the callers' language: what the plug-in and pex-host show\nthem, and "
+                       "their answer keys (en: English, Y/N; default:\nGerman, J/N, or what the "
+                       "plug-in's settings say)")},
+      {"--help",
+       "",
+       Mode::Any,
+       take_flag<&HostOptions::show_help>,
+       sysop_text_noop("this text"),
+       {},
+       {},
+       "-h"},
+      {"--version", "", Mode::Any, take_flag<&HostOptions::show_version>,
+       sysop_text_noop("the version")},
       {kDoorSwitch, "FILE", Mode::Door, take_file<&HostOptions::door_file>,
-       "the drop file: DOOR.SYS, DOOR32.SYS or DORINFO<n>.DEF"},
+       sysop_text_noop("the drop file: DOOR.SYS, DOOR32.SYS or DORINFO<n>.DEF")},
       {"--drop-type", "TYPE", Mode::Door, take_drop_type,
-       "its kind, where its name does not tell: DOOR.SYS,\nDOOR32.SYS or DORINFO"},
+       sysop_text_noop("its kind, where its name does not tell: DOOR.SYS,\nDOOR32.SYS or "
+                       "DORINFO")},
       {"--alias", "", Mode::Door, take_flag<&HostOptions::alias>,
-       "the caller's alias instead of the real name"},
+       sysop_text_noop("the caller's alias instead of the real name")},
       {"--logins",
        "FILE",
        Mode::Door,
        take_file<&HostOptions::logins_path>,
-       "the login record of earlier versions, taken into the\ncallers' state (default: " +
-           std::string(kDefaultLoginsName) + "\nin the system folder)",
+       // TRANSLATORS: %s is the file name of the login record.
+       sysop_text_noop("the login record of earlier versions, taken into the\ncallers' state "
+                       "(default: %s\nin the system folder)"),
+       {std::string(kDefaultLoginsName)},
        {},
        {},
        true},
       {"--last-login-from", "record|dropfile", Mode::Door, take_last_login_from,
-       "the last login from that record (default), or from the\nlast call that DOOR.SYS holds"},
-      {"--idle", "MINUTES", Mode::Door, take_idle,
-       "a caller who types nothing for this long is let go\n(default: " +
-           std::to_string(door::kDefaultIdleMinutes) + ")"},
+       sysop_text_noop("the last login from that record (default), or from the\nlast call that "
+                       "DOOR.SYS holds")},
+      {"--idle",
+       "MINUTES",
+       Mode::Door,
+       take_idle,
+       sysop_text_noop("a caller who types nothing for this long is let go\n(default: %s)"),
+       {std::to_string(door::kDefaultIdleMinutes)}},
       {"--callers", "", Mode::Command, take_flag<&HostOptions::list_callers>,
-       "lists each caller with the last login"},
+       sysop_text_noop("lists each caller with the last login")},
       {"--forget", "NAME", Mode::Command, take_forget,
-       "removes the caller's entry (NAME as --callers lists it),\nso that the next call shows "
-       "the news as to a new caller"},
+       sysop_text_noop("removes the caller's entry (NAME as --callers lists it),\nso that the "
+                       "next call shows the news as to a new caller")},
   };
   return table;
 }
@@ -381,7 +428,8 @@ void add_usage(std::string& text, const HostOption& option) {
   } else {
     text += "\n" + std::string(kHelpColumn, ' ');
   }
-  for (char c : option.help) {
+  std::vector<std::string_view> values(option.help_values.begin(), option.help_values.end());
+  for (char c : language::filled(language::sysop_text(option.help), values)) {
     text += c;
     if (c == '\n') text += std::string(kHelpColumn, ' ');
   }

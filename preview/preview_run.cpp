@@ -65,9 +65,9 @@ std::string preview_usage_text() {
   // TRANSLATORS: kx-preview --help; lines of at most 79 columns.
   return sysop_text(
       "Usage: kx-preview [-o PICTURE.png] DISPLAYFILE\n"
-      "Draws DISPLAYFILE (a bulletin such as News.Ans or News.Asc) as a PNG picture of an\n"
-      "80-column DOS screen, as a caller sees it; the picture goes to DISPLAYFILE.png\n"
-      "beside it unless -o names another file.\n"
+      "Draws DISPLAYFILE (a bulletin such as News.Ans or News.Asc) as a PNG picture\n"
+      "of an 80-column DOS screen, as a caller sees it; the picture goes to\n"
+      "DISPLAYFILE.png beside it unless -o names another file.\n"
       "\n"
       "  -o, --output FILE  the picture's file\n"
       "  -h, --help         this text\n"
