@@ -11,6 +11,7 @@
 
 #include "testing/child_process.h"
 #include "testing/files.h"
+#include "testing/text_checks.h"
 
 namespace kx::news {
 namespace {
@@ -192,6 +193,37 @@ TEST(ConsoleLanguage, TheLocaleChoosesTheConsolesLanguage) {
   EXPECT_NE(stopped.output.find("News.txt not found. Program stopped.\nErrorlevel 31\n"),
             std::string::npos)
       << stopped.output;
+}
+
+// The findings and the usage text are the sysop's as well: German where
+// the locale asks for it, as they have always been with LANG=C; both fit
+// the terminal.
+TEST(ConsoleLanguage, TheFindingsAndTheUsageFollowTheLocale) {
+  const std::map<std::string, std::string> german = {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "de"}};
+  for (const auto& environment : {german, {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "de:en"}}}) {
+    const Written run = kx_news("", environment);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors,
+              "news.txt:17: die Datumszeile enth\xC3\xA4lt kein \"/\", \".\" oder Leerzeichen, der "
+              "Titelrahmen zeigt also das Datum 29 Feb 60: etwa als 12.11.94 schreiben\n");
+  }
+  EXPECT_EQ(kx_news("", {{"LANGUAGE", "de"}}).errors, kDateFinding);
+
+  auto help = [](const std::map<std::string, std::string>& environment) {
+    ChildOptions options;
+    options.environment = environment;
+    const kx::testing::Finished run =
+        kx::testing::run_to_end({KX_NEWS_BINARY, "--help"}, "", options);
+    EXPECT_EQ(run.status, 0);
+    kx::testing::expect_usage_laid_out(run.output);
+    return run.output;
+  };
+  EXPECT_NE(help({}).find("  --check      tells the same and writes nothing: exit status 0 when "
+                          "there is\n               nothing to tell, 1 when there is\n"),
+            std::string::npos);
+  EXPECT_NE(help(german).find("  --check      meldet dasselbe und schreibt nichts: Exit-Status 0, "
+                              "wenn es\n               nichts zu melden gibt, 1, wenn doch\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "testing/caller_line.h"
 #include "testing/child_process.h"
 #include "testing/files.h"
+#include "testing/text_checks.h"
 
 namespace kx::host {
 namespace {
@@ -119,6 +120,36 @@ TEST(SysopLanguage, TheMessagesAtTheTerminalFollowTheLocale) {
       }
       EXPECT_EQ(run.output, "") << what;
     }
+  }
+}
+
+// The usage text too, its options' lines with what fills them; the
+// columns stay aligned and within the terminal in either language.
+TEST(SysopLanguage, TheUsageFollowsTheLocale) {
+  struct Case {
+    Environment environment;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {{},
+       "  --user NAME       the caller's name, at most 35 characters\n"
+       "                    (default: \"Max Mustermann\")\n"},
+      {kLocaleC,
+       "  --user NAME       the caller's name, at most 35 characters\n"
+       "                    (default: \"Max Mustermann\")\n"},
+      {kGermanLocales[0],
+       "  --user NAME       Name des Anrufers, h\xC3\xB6"
+       "chstens 35 Zeichen\n"
+       "                    (Standard: \"Max Mustermann\")\n"},
+      {kGermanLocales[1],
+       "  --idle MINUTES    die Door endet, wenn der Anrufer so lange nichts eingibt\n"
+       "                    (Standard: 5)\n"},
+  };
+  for (const Case& c : cases) {
+    const Finished run = run_in({PEX_HOST_BINARY, "--help"}, c.environment);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find(c.lines), std::string::npos) << run.output;
+    kx::testing::expect_usage_laid_out(run.output);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "preview/testing/example_bulletins.h"
 #include "testing/child_process.h"
 #include "testing/files.h"
+#include "testing/text_checks.h"
 
 namespace kx::preview {
 namespace {
@@ -190,6 +191,22 @@ TEST(KxPreview, InputItCannotDrawGetsAMessageAndNoPicture) {
   const auto help = run_to_end({KX_PREVIEW_BINARY, "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output, preview_usage_text());
+}
+
+// The usage text follows the locale, and fits the terminal in either
+// language.
+TEST(KxPreview, TheUsageFollowsTheLocale) {
+  kx::testing::ChildOptions german;
+  german.environment = {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "de"}};
+  const auto help = run_to_end({KX_PREVIEW_BINARY, "--help"}, "", german);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("  -o, --output FILE  die Datei des Bildes\n"), std::string::npos)
+      << help.output;
+  kx::testing::expect_usage_laid_out(help.output);
+  const auto today = run_to_end({KX_PREVIEW_BINARY, "--help"});
+  EXPECT_NE(today.output.find("  -o, --output FILE  the picture's file\n"), std::string::npos)
+      << today.output;
+  kx::testing::expect_usage_laid_out(today.output);
 }
 
 TEST(KxPreview, AFileItsUserMayNotReadIsRefused) {
