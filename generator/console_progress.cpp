@@ -33,8 +33,7 @@ void ConsoleProgress::show_progress_now(BulletinMode mode, std::uint32_t count) 
     held_ = true;
     console_.hold(*this);
     // The row, its line end and the feeds behind it must not scroll.
-    const int row = std::min(mode == BulletinMode::Ascii ? 6 : 7, console_.rows());
-    feed_room_ = console_.rows() - row - 1;
+    feed_room_ = feed_room(mode, console_.rows());
     if (feed_room_ < 0) console_.show_held();
   }
   if (++unseen_ >= kLinesPerLook) {

@@ -56,6 +56,14 @@ class ConsoleProgress final : public Progress, private HeldOutput {
     console_.line_end();
   }
 
+  // How many line feeds in a row between two body lines of the pass of mode
+  // change nothing on the screen: those that cannot scroll it, whose cursor
+  // the next count moves to its row again.
+  std::uint32_t quiet_feeds(BulletinMode mode) const {
+    const int room = feed_room(mode, console_.rows());
+    return room > 1 ? static_cast<std::uint32_t>(room - 1) : 0;
+  }
+
   // How many body lines (each a count and a line feed) may follow the one
   // just shown, with counts from count + 1 up, as their counts would only
   // be kept: neither drawn nor asked about. A pass may count them itself
@@ -80,6 +88,11 @@ class ConsoleProgress final : public Progress, private HeldOutput {
   // lines.
   static constexpr std::uint32_t kLinesPerLook = 64;
 
+  // The line feeds that the screen takes below the progress row of mode
+  // without scrolling: a body line's own, then those of steps without one.
+  static int feed_room(BulletinMode mode, int rows) {
+    return rows - std::min(mode == BulletinMode::Ascii ? 6 : 7, rows) - 1;
+  }
   void show_progress_now(BulletinMode mode, std::uint32_t count);
   void draw(Console& console) override;
 

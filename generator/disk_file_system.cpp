@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -361,6 +362,13 @@ bool DiskFileSystem::same_file(std::string_view a, std::string_view b) {
   return ::stat(resolve_dos_name(a).c_str(), &first) == 0 &&
          ::stat(resolve_dos_name(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
+}
+
+std::uint64_t DiskFileSystem::free_room(std::string_view name) {
+  struct statvfs room;
+  const std::string path = resolve_dos_name(name);
+  if (::statvfs(openable(folder_of(path)).c_str(), &room) != 0) return UINT64_MAX;
+  return static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize;
 }
 
 void remove_unfinished_files_on_signals() {

@@ -30,6 +30,7 @@ class DiskFileSystem final : public FileSystem {
   Opened<InputFile> open_own_file(std::string_view name) override;
   Opened<OutputFile> create(std::string_view name) override;
   bool same_file(std::string_view a, std::string_view b) override;
+  std::uint64_t free_room(std::string_view name) override;
 
  private:
   Opened<InputFile> open_readable(std::string_view name, bool a_source);

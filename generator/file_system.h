@@ -88,6 +88,9 @@ class FileSystem {
   virtual Opened<OutputFile> create(std::string_view name) = 0;
   // Whether both names lead to one existing file, through links as well.
   virtual bool same_file(std::string_view a, std::string_view b) = 0;
+  // How many bytes new files beside name may take at most, as far as the
+  // system tells (UINT64_MAX where it tells nothing).
+  virtual std::uint64_t free_room(std::string_view /*name*/) { return UINT64_MAX; }
 };
 
 }  // namespace kx::news

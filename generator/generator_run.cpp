@@ -13,6 +13,7 @@
 #include "generator/console_progress.h"
 #include "generator/feed_state.h"
 #include "generator/io_status.h"
+#include "generator/pass_alongside.h"
 #include "generator/program_title.h"
 #include "generator/source_check.h"
 #include "generator/source_file.h"
@@ -36,6 +37,11 @@ constexpr std::size_t kBulletinBuffer = 16 * 1024;
 #else
 constexpr std::size_t kBulletinBuffer = 256 * 1024;
 #endif
+
+// The most bytes both bulletins together take for a byte of the source: a
+// topic of a date, a title and a separator, ten bytes, gives two header
+// boxes of some 450; a body line's byte, at most 9.
+constexpr std::uint64_t kMostBulletinBytesPerSourceByte = 64;
 
 // Where a run that writes goes, or one that only checks.
 enum class Goal { Write, Check };
@@ -95,18 +101,42 @@ class Run {
     ConsoleProgress progress(console_);
 
     std::unique_ptr<BulletinFile> ascii;
+    if (auto failure = begin_bulletin(BulletinMode::Ascii, status_, ascii)) return failure;
+    // Where the source is written in ranges, the ANSI bulletin is written
+    // meanwhile, if the disk has room for the most both bulletins can take
+    // (so that a full disk leaves a complete ASCII one as in turn); a run
+    // that ends before stops it.
+    std::optional<PassAlongside> alongside;
+    if (written_in_ranges(source.input()) &&
+        files_.free_room(kAnsiBulletinName) / kMostBulletinBytesPerSourceByte >=
+            source.input().stored()->shared_size()) {
+      alongside.emplace(
+          [this](IoStatus& status, std::unique_ptr<BulletinFile>& bulletin) {
+            return begin_bulletin(BulletinMode::Ansi, status, bulletin);
+          },
+          BulletinMode::Ansi, source, configuration_.colours, configuration_.texts.months,
+          progress.quiet_feeds(BulletinMode::Ansi));
+    }
     SourceCheck* const check = check_ ? &*check_ : nullptr;
-    if (auto failure = write_bulletin(BulletinMode::Ascii, source, progress, ascii, check))
+    if (auto failure = end_bulletin(BulletinMode::Ascii, source, progress, status_, *ascii, check))
       return failure;
     // The first pass has read the whole source.
     if (check_) check_->finish();
     source.rewind();
     if (auto failure = guard(status_, "rewinding the news source")) return failure;
     std::unique_ptr<BulletinFile> ansi;
-    if (auto failure = write_bulletin(BulletinMode::Ansi, source, progress, ansi)) return failure;
+    IoStatus& ansi_status = alongside ? alongside->status() : status_;
+    if (alongside) {
+      if (auto failure = alongside->finish(progress, ansi)) return failure;
+      if (auto failure = end_bulletin(BulletinMode::Ansi, ansi_status, *ansi)) return failure;
+    } else {
+      if (auto failure = begin_bulletin(BulletinMode::Ansi, status_, ansi)) return failure;
+      if (auto failure = end_bulletin(BulletinMode::Ansi, source, progress, status_, *ansi))
+        return failure;
+    }
 
     ansi->close();
-    if (auto failure = guard(status_, "closing the ANSI bulletin")) return failure;
+    if (auto failure = guard(ansi_status, "closing the ANSI bulletin")) return failure;
     if (auto failure = say(language::sysop_text("Ansi Datei erstellt und gechlossen")))
       return failure;
     ascii->close();
@@ -214,25 +244,36 @@ class Run {
     return say("Errorlevel " + std::to_string(kExitSourceIsBulletin));
   }
 
-  // Creates the bulletin of mode, writes it completely and puts it in place
-  // of the old one; it stays open. check: the check that this pass's
-  // reading feeds.
-  Checked write_bulletin(BulletinMode mode, SourceFile& source, ConsoleProgress& progress,
-                         std::unique_ptr<BulletinFile>& bulletin, SourceCheck* check = nullptr) {
+  // Creates the bulletin of mode and writes its preamble; its failures go
+  // to status.
+  Checked begin_bulletin(BulletinMode mode, IoStatus& status,
+                         std::unique_ptr<BulletinFile>& bulletin) {
     const bool ascii = mode == BulletinMode::Ascii;
     Opened<OutputFile> created = files_.create(ascii ? kAsciiBulletinName : kAnsiBulletinName);
-    if (created.error) status_.fail(created.error);
+    if (created.error) status.fail(created.error);
     if (auto failure =
-            guard(status_, ascii ? "creating the ASCII bulletin" : "creating the ANSI bulletin"))
+            guard(status, ascii ? "creating the ASCII bulletin" : "creating the ANSI bulletin"))
       return failure;
-    bulletin = std::make_unique<BulletinFile>(std::move(created.file), status_, kBulletinBuffer);
-    if (auto failure = write_bulletin_preamble(mode, *bulletin, status_)) return failure;
-    write_topic_pass(mode, source, *bulletin, configuration_.colours, progress,
+    bulletin = std::make_unique<BulletinFile>(std::move(created.file), status, kBulletinBuffer);
+    return write_bulletin_preamble(mode, *bulletin, status);
+  }
+
+  // Writes the topics of the begun bulletin of mode, then its end, and puts
+  // it in place of the old one; it stays open. check: the check that this
+  // pass's reading feeds.
+  Checked end_bulletin(BulletinMode mode, SourceFile& source, ConsoleProgress& progress,
+                       IoStatus& status, BulletinFile& bulletin, SourceCheck* check = nullptr) {
+    write_topic_pass(mode, source, bulletin, configuration_.colours, progress,
                      configuration_.texts.months, check);
-    if (auto failure = write_bulletin_footer(mode, configuration_.texts, *bulletin, status_))
+    return end_bulletin(mode, status, bulletin);
+  }
+  // The same for a bulletin whose topics are written.
+  Checked end_bulletin(BulletinMode mode, IoStatus& status, BulletinFile& bulletin) {
+    const bool ascii = mode == BulletinMode::Ascii;
+    if (auto failure = write_bulletin_footer(mode, configuration_.texts, bulletin, status))
       return failure;
-    bulletin->commit();
-    return guard(status_, ascii ? "saving the ASCII bulletin" : "saving the ANSI bulletin");
+    bulletin.commit();
+    return guard(status, ascii ? "saving the ASCII bulletin" : "saving the ANSI bulletin");
   }
 
   Checked say(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -325,17 +326,59 @@ TEST(GeneratorRun, AFailureWhileRangesAreWrittenIsReportedAtTheFooter) {
   }
 }
 
+// Also where the ANSI bulletin would be written alongside the ASCII one.
 TEST(GeneratorRun, WhenTheAnsiBulletinCannotBeCreatedTheAsciiOneIsComplete) {
-  MemoryFileSystem good;
-  good.add_file("news.txt", kTwoTopics);
-  ASSERT_EQ(run(good).code, 0);
-  MemoryFileSystem files;
-  files.add_file("news.txt", kTwoTopics);
-  files.add_directory("NEWS.ANS");
-  Outcome outcome = run(files);
-  EXPECT_EQ(outcome.code, EISDIR);
-  EXPECT_TRUE(outcome.screen.ends_with("Runtime error 021 at creating the ANSI bulletin.\n"));
-  EXPECT_EQ(files.contents("News.Asc"), good.contents("News.Asc"));
+  std::string large;
+  while (large.size() < 3 * RangeWriters::kLeastSource) large += kTwoTopics + "/***/\r\n";
+  for (const std::string& news : {kTwoTopics, large}) {
+    MemoryFileSystem good;
+    good.add_file("news.txt", news);
+    ASSERT_EQ(run(good).code, 0);
+    MemoryFileSystem files;
+    files.add_file("news.txt", news);
+    files.add_directory("NEWS.ANS");
+    Outcome outcome = run(files);
+    EXPECT_EQ(outcome.code, EISDIR);
+    EXPECT_TRUE(outcome.screen.ends_with("Runtime error 021 at creating the ANSI bulletin.\n"));
+    EXPECT_EQ(files.contents("News.Asc"), good.contents("News.Asc"));
+    EXPECT_EQ(files.unfinished_count(), 0u);
+  }
+}
+
+// A large source is written in ranges, both bulletins at once: the same
+// bulletins and console as a run in turn, on consoles of every height, also
+// where topics without bodies scroll the screen between the counts.
+TEST(GeneratorRun, BothBulletinsAtOnceShowWhatARunInTurnShows) {
+  if (!second_processor_available()) GTEST_SKIP() << "one processor: no ranges";
+  std::mt19937 random(1994);
+  std::string news;
+  while (news.size() < 3 * RangeWriters::kLeastSource) {
+    for (int empty = random() % 40 == 0 ? random() % 30 : 0; empty > 0; --empty)
+      news += "1.1.94\r\nT\r\n/***/\r\n";
+    news += "2.2.94\r\nThema\r\n";
+    for (int line = random() % 6; line > 0; --line) news += "Text\r\n";
+    news += "/***/\r\n";
+  }
+  for (int rows : {25, 10, 8}) {
+    for (const char* configuration : {"", "COLOR=ON\r\nZEICHENSATZ=UTF-8\r\n"}) {
+      std::string seen[2];
+      std::optional<std::string> bulletins[2][2];
+      for (bool shared : {true, false}) {
+        MemoryFileSystem files;
+        files.add_file("KX-News.CFG", configuration);
+        files.add_file("news.txt", news);
+        files.share_files(shared);
+        Console console(rows);
+        ASSERT_EQ(run_generator(files, console), 0);
+        seen[shared] = console.text() + std::to_string(console.cursor_row());
+        bulletins[shared][0] = files.contents("News.Asc");
+        bulletins[shared][1] = files.contents("News.Ans");
+      }
+      EXPECT_EQ(seen[true], seen[false]) << rows << " " << configuration;
+      EXPECT_TRUE(bulletins[true][0] == bulletins[false][0]);
+      EXPECT_TRUE(bulletins[true][1] == bulletins[false][1]);
+    }
+  }
 }
 
 TEST(GeneratorRun, ASourceThatIsABulletinStopsTheRunBeforeAnythingIsWritten) {

@@ -24,12 +24,17 @@ class LineRuns {
   // Tells lines (a LineCounter) every line and step, in order.
   template <class Counter>
   void tell(Counter& lines) const {
+    for_each([&lines](bool of_lines, std::uint32_t run) { tell_run(lines, of_lines, run); });
+  }
+  // Hands each run to on_run(of_lines, size), in order.
+  template <class OnRun>
+  void for_each(OnRun&& on_run) const {
     bool of_lines = false;  // runs_ begins with steps
     for (std::uint32_t run : runs_) {
-      tell_run(lines, of_lines, run);
+      if (run != 0) on_run(of_lines, run);
       of_lines = !of_lines;
     }
-    tell_run(lines, lines_, run_);
+    if (run_ != 0) on_run(lines_, run_);
   }
 
  private:

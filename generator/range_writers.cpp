@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kToldTogether = RangeWriters::kSlots / 2;
 // Buffers beyond one for each worker: for the texts of ranges done before
 // their turn.
-constexpr std::size_t kSpareBuffers = 2;
+constexpr std::size_t kSpareBuffers = 1;
 // Most ranges' text fits whole: a worker waits for its turn only where a
 // range's text is larger.
 constexpr std::size_t kRangeBuffer = 256 * 1024;

@@ -62,10 +62,8 @@ class RangeWriters {
   using TakeWritten = std::function<void(const Written& written)>;
 
   // Two keep the bulletin's writes, one range after another, nearly always
-  // busy; each costs its buffers. A pass that checks its ranges as well
-  // takes a third.
+  // busy; each costs its buffers.
   static constexpr int kWorkers = 2;
-  static constexpr int kCheckingWorkers = 3;
 
   // bulletin must outlive the writers. With no workers every range is
   // written as it is added.

@@ -85,6 +85,35 @@ class FilePart final : public InputFile {
 
 }  // namespace
 
+namespace {
+
+class BorrowedFile final : public InputFile {
+ public:
+  explicit BorrowedFile(InputFile& file) : file_(file) {}
+  ReadResult read(char* buffer, std::size_t capacity) override {
+    return file_.read(buffer, capacity);
+  }
+  int rewind() override { return 0; }
+  std::uint64_t shared_size() const override { return file_.shared_size(); }
+  ReadResult read_at(char* buffer, std::size_t capacity, std::uint64_t offset) override {
+    return file_.read_at(buffer, capacity, offset);
+  }
+  InputFile* stored() override { return file_.stored(); }
+  std::unique_ptr<InputFile> text_of(std::unique_ptr<InputFile> part, bool at_file_start) override {
+    return file_.text_of(std::move(part), at_file_start);
+  }
+  int close() override { return 0; }
+
+ private:
+  InputFile& file_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> borrowed(InputFile& file) {
+  return std::make_unique<BorrowedFile>(file);
+}
+
 std::unique_ptr<InputFile> read_by_offsets(InputFile& file, std::uint64_t start,
                                            std::uint64_t end) {
   return std::make_unique<FilePart>(file, start, end);

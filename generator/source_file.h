@@ -21,6 +21,9 @@ namespace kx::news {
 // not 0), from start to end (or to its end), as a file of their own read by
 // offsets; file must outlive it.
 std::unique_ptr<InputFile> read_by_offsets(InputFile& file, std::uint64_t start, std::uint64_t end);
+// The same file for another reader of its parts, who neither rewinds nor
+// closes it: file must outlive it.
+std::unique_ptr<InputFile> borrowed(InputFile& file);
 // What text reads of the bytes of text.stored() (not nullptr) from the line
 // start start to the line start end (or to the end), as a file of its own
 // read by offsets: for another thread while text is read on. see, where

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "common/byte_blocks.h"
@@ -12,6 +13,7 @@
 #include "generator/body_line.h"
 #include "generator/colouriser.h"
 #include "generator/date_normaliser.h"
+#include "generator/deferred_lines.h"
 #include "generator/line_runs.h"
 #include "generator/range_writers.h"
 #include "generator/source_check.h"
@@ -125,10 +127,12 @@ void write_topics_in_ranges(BulletinMode mode, SourceFile& source, InputFile& st
         if (part_check) part_check->finish();
       },
       [&](const RangeWriters::Written& written) {
-        written.lines.tell(lines);
+        if constexpr (std::is_same_v<Display, DeferredLines>)
+          progress.add(written.lines);
+        else
+          written.lines.tell(lines);
         if (check != nullptr) check->take(found[written.slot]);
-      },
-      check != nullptr ? RangeWriters::kCheckingWorkers : RangeWriters::kWorkers);
+      });
   TopicStarts starts(stored, source.status());
   for (std::uint64_t start = 0;;) {
     const std::uint64_t end = starts.after(start + RangeWriters::kRangeSize);
@@ -173,6 +177,12 @@ void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                       const ColourSettings& colours, ConsoleProgress& progress,
                       const MonthNames& months, SourceCheck* check) {
   write_topics_on_path(mode, source, bulletin, colours, months, progress, check);
+}
+
+void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
+                      const ColourSettings& colours, DeferredLines& lines,
+                      const MonthNames& months) {
+  write_topics_on_path(mode, source, bulletin, colours, months, lines, nullptr);
 }
 
 }  // namespace kx::news

@@ -19,6 +19,7 @@ namespace kx::news {
 inline constexpr std::string_view kTopicSeparator = "/***/";
 
 class SourceCheck;
+class DeferredLines;
 
 // Whether a pass over text (the file the passes read) writes it in ranges
 // on other threads: for a large source that they can read by offsets, where
@@ -39,5 +40,10 @@ void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                       const ColourSettings& colours, ConsoleProgress& progress,
                       const MonthNames& months = german_month_names(),
                       SourceCheck* check = nullptr);
+// The same while the display still shows another pass: the body lines are
+// kept for it.
+void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
+                      const ColourSettings& colours, DeferredLines& lines,
+                      const MonthNames& months = german_month_names());
 
 }  // namespace kx::news
