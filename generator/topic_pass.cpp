@@ -133,9 +133,14 @@ void write_topics_in_ranges(BulletinMode mode, SourceFile& source, InputFile& st
           written.lines.tell(lines);
         if (check != nullptr) check->take(found[written.slot]);
       });
+  // A range's text is built whole in a buffer: "News.Ans" coloured by
+  // class is three times its source, and its ranges half as large.
+  const std::uint64_t range_size = mode == BulletinMode::Ansi && colours.char_class_colouring
+                                       ? RangeWriters::kRangeSize / 2
+                                       : RangeWriters::kRangeSize;
   TopicStarts starts(stored, source.status());
   for (std::uint64_t start = 0;;) {
-    const std::uint64_t end = starts.after(start + RangeWriters::kRangeSize);
+    const std::uint64_t end = starts.after(start + range_size);
     if (!writers.add({start, end}) || end == TopicStarts::kNone) break;
     start = end;
   }

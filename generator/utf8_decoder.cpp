@@ -102,16 +102,30 @@ Character character_at(const unsigned char* bytes, std::size_t available) {
 
 // Copies the ASCII at the start of in, which is its own code page 437 form,
 // a block of bytes a step; returns how many bytes that was. Bytes of out up
-// to size may be written behind them.
+// to size may be written behind them. out may lie in front of in in the
+// same bytes (a decoding in place).
 std::size_t copy_ascii(const char* in, char* out, std::size_t size) {
   std::size_t i = 0;
 #ifdef KX_VECTOR_BLOCKS
-  // Every x86-64 processor has SSE2: sixteen bytes a step, and the run's
-  // end told by the step that holds it.
-  for (; i + blocks::Sse2::kWidth <= size; i += blocks::Sse2::kWidth) {
-    std::memcpy(out + i, in + i, blocks::Sse2::kWidth);
-    if (const std::uint32_t high = blocks::Sse2::high(in + i))
-      return i + static_cast<std::size_t>(std::countr_zero(high));
+  constexpr std::size_t kWidth = blocks::Sse2::kWidth;
+  // A step stores its sixteen bytes before it looks at them where they
+  // cover no byte of in not yet read: out apart from in, the same bytes
+  // (which it writes again), or a step and more in front.
+  const auto from = reinterpret_cast<std::uintptr_t>(in);
+  const auto to = reinterpret_cast<std::uintptr_t>(out);
+  const bool store_first = to == from || to + kWidth <= from || to >= from + size;
+  for (; i + kWidth <= size; i += kWidth) {
+    // Every x86-64 processor has SSE2: sixteen bytes a step, and the run's
+    // end told by the step that holds it.
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(block));
+    if (store_first) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), block);
+      if (high != 0) return i + static_cast<std::size_t>(std::countr_zero(high));
+    } else {
+      if (high != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), block);
+    }
   }
 #else
   for (; i + 8 <= size; i += 8) {

@@ -33,6 +33,8 @@ class Utf8ToCp437 {
   // Decodes from in into out as far as both reach. A sequence cut off at the
   // end of in stays unconsumed, for the next call to complete, unless last
   // says that nothing follows. Bytes of out behind those produced may change.
+  // out may begin at in, or in front of it within the same bytes (a
+  // decoding in place): no byte of in is written before it is read.
   Decoded decode(std::string_view in, std::span<char> out, bool last) const;
 
  private:

@@ -152,6 +152,26 @@ TEST(Utf8ToCp437, ARoomFilledInFrontOfABadByteKeepsTheByteForTheNextCall) {
   EXPECT_EQ(decode_in_pieces(utf8, 1, 1), "\xC4\xFF\xC4");
 }
 
+// Decoded where it stands, from the start or from a little behind it (a
+// mark skipped), the text comes out as decoded apart: characters of one to
+// four bytes at every place around the scan's steps.
+TEST(Utf8ToCp437, InPlaceAsApart) {
+  std::string utf8;
+  const char* const characters[] = {"\xC3\xA4", "\xE2\x94\x80", "\xF0\x9F\x98\x80", "\xFF"};
+  for (int i = 0; i < 300; ++i) {
+    utf8 += std::string(static_cast<std::size_t>(i % 23), 'x');
+    utf8 += characters[i % 4];
+  }
+  const std::string apart = decode_in_pieces(utf8, utf8.size(), utf8.size());
+  for (std::size_t from : {0, 1, 3, 15, 16, 17}) {
+    std::string bytes = std::string(from, '-') + utf8;
+    const Decoded done =
+        decoder().decode(std::string_view(bytes).substr(from), {bytes.data(), bytes.size()}, true);
+    EXPECT_EQ(done.consumed, utf8.size());
+    EXPECT_EQ(bytes.substr(0, done.produced), apart) << from;
+  }
+}
+
 TEST(Utf8ToCp437, LongTextWithCharactersAtEveryPlaceOfTheAsciiScan) {
   for (std::size_t at = 0; at < 24; ++at) {
     std::string utf8(40, 'x');

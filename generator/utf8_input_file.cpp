@@ -18,45 +18,54 @@ std::unique_ptr<InputFile> Utf8InputFile::text_of(std::unique_ptr<InputFile> par
       new Utf8InputFile(std::move(part), std::make_unique<Utf8ToCp437>(*decoder_), at_file_start));
 }
 
-int Utf8InputFile::refill() {
-  std::memmove(undecoded_.data(), undecoded_.data() + start_, end_ - start_);
-  end_ -= start_;
-  start_ = 0;
-  ReadResult got = file_->read(undecoded_.data() + end_, undecoded_.size() - end_);
-  if (got.error) return got.error;
-  if (got.size == 0) ended_ = true;
-  end_ += got.size;
-  return 0;
+Utf8InputFile::Undecoded Utf8InputFile::fill(char* to, std::size_t capacity) {
+  Undecoded undecoded;
+  if (to != waiting_.data()) std::memcpy(to, waiting_.data(), waiting_size_);
+  undecoded.size = waiting_size_;
+  waiting_size_ = 0;
+  if (!ended_ && undecoded.size < capacity) {
+    const ReadResult got = file_->read(to + undecoded.size, capacity - undecoded.size);
+    if (got.error) {
+      // What waited still waits.
+      std::memmove(waiting_.data(), to, undecoded.size);
+      waiting_size_ = undecoded.size;
+      return {got.error, 0, 0};
+    }
+    if (got.size == 0) ended_ = true;
+    undecoded.size += got.size;
+  }
+  if (at_file_start_ && (undecoded.size >= kByteOrderMark.size() || ended_)) {
+    if (std::string_view(to, undecoded.size).starts_with(kByteOrderMark))
+      undecoded.from = kByteOrderMark.size();
+    at_file_start_ = false;
+  }
+  return undecoded;
 }
 
 ReadResult Utf8InputFile::read(char* buffer, std::size_t capacity) {
   if (capacity == 0) return {};
   for (;;) {
-    std::string_view undecoded(undecoded_.data() + start_, end_ - start_);
-    if (at_file_start_) {
-      // The mark is told from text only once three bytes are there.
-      if (undecoded.size() < kByteOrderMark.size() && !ended_) {
-        if (int error = refill()) return {error, 0};
-        continue;
-      }
-      if (undecoded.starts_with(kByteOrderMark)) start_ += kByteOrderMark.size();
-      at_file_start_ = false;
-      continue;
-    }
-    if (!undecoded.empty()) {
-      Decoded done = decoder_->decode(undecoded, {buffer, capacity}, ended_);
-      start_ += done.consumed;
-      if (done.produced > 0) return {0, done.produced};
-    }
-    if (ended_) return {};
-    // Nothing decoded yet: empty, or a character cut off by the last read.
-    if (int error = refill()) return {error, 0};
+    // A large room is decoded in place; a small one from what waits.
+    const bool in_place = capacity > kWaiting;
+    char* const to = in_place ? buffer : waiting_.data();
+    const Undecoded undecoded = fill(to, in_place ? capacity : kWaiting);
+    if (undecoded.error) return {undecoded.error, 0};
+    const std::string_view bytes(to + undecoded.from, undecoded.size - undecoded.from);
+    // The mark is told from text only once three bytes are there.
+    const Decoded done =
+        at_file_start_ ? Decoded{} : decoder_->decode(bytes, {buffer, capacity}, ended_);
+    // What is left waits: a character cut off, or what the room lacked.
+    const std::string_view left = bytes.substr(done.consumed);
+    std::memmove(waiting_.data(), left.data(), left.size());
+    waiting_size_ = left.size();
+    if (done.produced > 0) return {0, done.produced};
+    if (ended_ && waiting_size_ == 0) return {};
   }
 }
 
 int Utf8InputFile::rewind() {
   if (int error = file_->rewind()) return error;
-  start_ = end_ = 0;
+  waiting_size_ = 0;
   ended_ = false;
   at_file_start_ = true;
   return 0;

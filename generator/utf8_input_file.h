@@ -35,14 +35,25 @@ class Utf8InputFile final : public InputFile {
   Utf8InputFile(std::unique_ptr<InputFile> file, std::unique_ptr<Utf8ToCp437> decoder,
                 bool at_file_start = true)
       : file_(std::move(file)), decoder_(std::move(decoder)), at_file_start_(at_file_start) {}
-  // Reads more of the file behind what is still undecoded: 0 or the error.
-  int refill();
+  // A room of this size or less is filled from waiting_; a larger one takes
+  // the file's bytes and is decoded where they stand.
+  static constexpr std::size_t kWaiting = 16;
+
+  // Reads into to what waits and as much of the file behind as fits there;
+  // skips the mark at the file's start. The bytes to decode, or the error.
+  struct Undecoded {
+    int error = 0;
+    std::size_t from = 0;  // in to
+    std::size_t size = 0;
+  };
+  Undecoded fill(char* to, std::size_t capacity);
 
   std::unique_ptr<InputFile> file_;
   std::unique_ptr<Utf8ToCp437> decoder_;
-  std::array<char, 64 * 1024> undecoded_;
-  std::size_t start_ = 0;
-  std::size_t end_ = 0;
+  // A character cut off by the last read (or a mark not yet told from
+  // text), or what a small room could not take.
+  std::array<char, kWaiting> waiting_;
+  std::size_t waiting_size_ = 0;
   bool ended_ = false;
   bool at_file_start_;
 };
