@@ -498,8 +498,9 @@ MODULE without a folder is looked for in the current folder, then among the
 installed plug-ins.
 
 )");
+  // Door mode's options and the sysop's commands have paragraphs of their own.
   for (const HostOption& option : option_table()) {
-    if (option.mode != Mode::Door) add_usage(text, option);
+    if (option.mode != Mode::Door && option.mode != Mode::Command) add_usage(text, option);
   }
   text += sysop_text(R"(
 Door mode, the command line for a BBS's logon sequence: the caller is on

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace kx::testing {
 
@@ -41,6 +43,7 @@ void expect_usage_laid_out(std::string_view usage) {
         << usage;
   };
   std::size_t options = 0;
+  std::set<std::string, std::less<>> listed;
   std::size_t begin = 0;
   while (begin < usage.size()) {
     const std::size_t end = std::min(usage.find('\n', begin), usage.size());
@@ -51,6 +54,9 @@ void expect_usage_laid_out(std::string_view usage) {
     if (indent == std::string_view::npos || indent < 2) continue;
     if (line[indent] == '-') {
       ++options;
+      const std::string_view name = line.substr(indent, line.find(' ', indent) - indent);
+      EXPECT_TRUE(listed.emplace(name).second) << "listed twice: \"" << name << "\"\nin:\n"
+                                               << usage;
       // The option's words end where two blanks begin its help.
       const std::size_t gap = line.find("  ", indent);
       if (gap == std::string_view::npos) continue;

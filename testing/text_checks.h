@@ -16,7 +16,8 @@ std::string without_cr(std::string_view text);
 
 // Expects a usage text (--help, in UTF-8) to fit a terminal of 80 columns,
 // each line in at most 79, with the help of every option beginning in one
-// column, on the option's line or on the lines below it.
+// column, on the option's line or on the lines below it, and each option
+// listed once.
 void expect_usage_laid_out(std::string_view usage);
 
 // A test name made of the letters and digits of a case's description.
