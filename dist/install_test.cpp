@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -183,6 +184,14 @@ TEST(InstalledElsewhere, KitsAndWrappersNameThePrefixInstalledIntoAndWork) {
   const Finished changed = run_to_end({rebuild, "--if-changed"});
   EXPECT_EQ(changed.status, 0) << changed.errors;
   EXPECT_GT(fs::last_write_time(news / "News.Asc"), unchanged);
+  // A mistake in the sysop's files reaches the scheduled run's log; the
+  // console does not.
+  write_file(news / "KX-News.CFG", "TOPICFARBE=HGRUN\nZEICHENSATZ=UTF-8\n");
+  const Finished told = run_to_end({rebuild});
+  EXPECT_EQ(told.status, 0) << told.errors;
+  EXPECT_EQ(told.output, "");
+  EXPECT_TRUE(told.errors.starts_with("KX-News.CFG:1: TOPICFARBE: \"HGRUN\" ")) << told.errors;
+  EXPECT_EQ(std::count(told.errors.begin(), told.errors.end(), '\n'), 1) << told.errors;
 
   // Run by root, kx-news runs as the news folder's owner.
   if (::geteuid() == 0) {
