@@ -10,6 +10,8 @@ namespace kx::news {
 namespace {
 
 constexpr char kEscape = '\x1B';
+// UTF-8's byte-order mark.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Says in so many words what any value but "ON" does.
 constexpr std::string_view kSwitchOff = "OFF";
 
@@ -102,6 +104,23 @@ std::string_view nearest_word(std::string_view typed, std::span<const std::strin
 }
 
 void check_configuration_line(std::uint64_t number, std::string_view line, Findings& findings) {
+  // Some editors put a byte-order mark in front of the first line, where
+  // the sysop cannot see it; a key behind it is no key in column 1.
+  if (number == 1 && line.starts_with(kByteOrderMark)) {
+    line.remove_prefix(kByteOrderMark.size());
+    Line rest{line};
+    upcase_config_text(rest);
+    if (const ConfigurationKey* marked = key_of(rest.view());
+        marked != nullptr && leading_word(rest.view()) == marked->name) {
+      Finding finding;
+      finding.file = CheckedFile::Configuration;
+      finding.line = number;
+      finding.kind = FindingKind::MarkedKey;
+      finding.key = marked->name;
+      findings.add(std::move(finding));
+      return;
+    }
+  }
   Line upcased{line};
   upcase_config_text(upcased);
   const std::string_view text = upcased.view();

@@ -176,6 +176,11 @@ std::string what(const Finding& finding) {
       return filled(
           sysop_text("%s stands behind blanks, so the line sets nothing: a key begins in column 1"),
           {key});
+    case FindingKind::MarkedKey:
+      return filled(sysop_text("%s stands behind a byte-order mark (which some editors put at the "
+                               "start of a file), so the line sets nothing: save KX-News.CFG "
+                               "without it"),
+                    {key});
     case FindingKind::NoColourWord:
       return no_colour_word(finding);
     case FindingKind::LongValue:

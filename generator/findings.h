@@ -24,6 +24,7 @@ enum class FindingKind {
   SwitchValue,      // key; text: a value that switches class colouring off
   UnknownCharset,   // key; text: the value; meant: the nearest name
   UnknownLanguage,  // key; text: a value that names no language with texts
+  MarkedKey,        // key: a key behind a byte-order mark at the start of the file
   // "news.txt"
   Utf8ReadAsCp437,  // alike: lines with UTF-8 behind this one
   NotUtf8,          // byte: the first that is no UTF-8; looks_like; alike

@@ -55,6 +55,13 @@ const std::vector<Case>& mistakes() {
        "read as CP437: write UTF-8 or CP437\n"
        "KX-News.CFG:3: UMLAUTE stands behind blanks, so the line sets nothing: a key begins in "
        "column 1\n"},
+      {"a byte-order mark in front of the first key, and one that is fine",
+       "\xEF\xBB\xBFTOPICFARBE=HROT\nCOLOR=ON\n", "1.1.95\nT\nText\n",
+       "KX-News.CFG:1: TOPICFARBE stands behind a byte-order mark (which some editors put at the "
+       "start of a file), so the line sets nothing: save KX-News.CFG without it\n"},
+      {"a byte-order mark in front of a typo'd key", "\xEF\xBB\xBFTOPICFARBX=HROT\n",
+       "1.1.95\nT\nText\n",
+       "KX-News.CFG:1: TOPICFARBX: meant TOPICFARBE? No such key, so the line sets nothing\n"},
       {"UTF-8 news read as CP437", "",
        "12.11.94\nGr\xC3\xBC\xC3\x9F"
        "e aus K\xC3\xB6ln\r\nSch\xC3\xB6nes Wochenende!\r\n",
