@@ -15,6 +15,7 @@
 #include "generator/io_status.h"
 #include "generator/pass_alongside.h"
 #include "generator/program_title.h"
+#include "generator/room_gate.h"
 #include "generator/source_check.h"
 #include "generator/source_file.h"
 #include "generator/topic_pass.h"
@@ -38,10 +39,10 @@ constexpr std::size_t kBulletinBuffer = 16 * 1024;
 constexpr std::size_t kBulletinBuffer = 256 * 1024;
 #endif
 
-// The most bytes both bulletins together take for a byte of the source: a
-// topic of a date, a title and a separator, ten bytes, gives two header
-// boxes of some 450; a body line's byte, at most 9.
-constexpr std::uint64_t kMostBulletinBytesPerSourceByte = 64;
+// The most bytes "News.Asc" takes for a byte of the source, with room to
+// spare: a topic of a one-byte date line and a separator, eight bytes, gives
+// a header box of some 210; a body line's byte, at most 3.
+constexpr std::uint64_t kMostAsciiBytesPerSourceByte = 32;
 
 // Where a run that writes goes, or one that only checks.
 enum class Goal { Write, Check };
@@ -103,19 +104,23 @@ class Run {
     std::unique_ptr<BulletinFile> ascii;
     if (auto failure = begin_bulletin(BulletinMode::Ascii, status_, ascii)) return failure;
     // Where the source is written in ranges, the ANSI bulletin is written
-    // meanwhile, if the disk has room for the most both bulletins can take
-    // (so that a full disk leaves a complete ASCII one as in turn); a run
-    // that ends before stops it.
+    // meanwhile, if the disk has room for the most the ASCII one can take;
+    // until that one is in place, the ANSI one takes only the rest, so that
+    // a full disk leaves a complete ASCII bulletin as in turn. A run that
+    // ends before stops it.
     std::optional<PassAlongside> alongside;
-    if (written_in_ranges(source.input()) &&
-        files_.free_room(kAnsiBulletinName) / kMostBulletinBytesPerSourceByte >=
-            source.input().stored()->shared_size()) {
-      alongside.emplace(
-          [this](IoStatus& status, std::unique_ptr<BulletinFile>& bulletin) {
-            return begin_bulletin(BulletinMode::Ansi, status, bulletin);
-          },
-          BulletinMode::Ansi, source, configuration_.colours, configuration_.texts.months,
-          progress.quiet_feeds(BulletinMode::Ansi));
+    if (written_in_ranges(source.input())) {
+      const std::uint64_t room = files_.free_room(kAnsiBulletinName);
+      const std::uint64_t source_bytes = source.input().stored()->shared_size();
+      if (room / kMostAsciiBytesPerSourceByte >= source_bytes) {
+        alongside.emplace(
+            [this](IoStatus& status, std::unique_ptr<BulletinFile>& bulletin, RoomGate& gate) {
+              return begin_bulletin(BulletinMode::Ansi, status, bulletin, &gate);
+            },
+            BulletinMode::Ansi, source, configuration_.colours, configuration_.texts.months,
+            progress.quiet_feeds(BulletinMode::Ansi),
+            room - source_bytes * kMostAsciiBytesPerSourceByte);
+      }
     }
     SourceCheck* const check = check_ ? &*check_ : nullptr;
     if (auto failure = end_bulletin(BulletinMode::Ascii, source, progress, status_, *ascii, check))
@@ -244,16 +249,17 @@ class Run {
     return say("Errorlevel " + std::to_string(kExitSourceIsBulletin));
   }
 
-  // Creates the bulletin of mode and writes its preamble; its failures go
-  // to status.
+  // Creates the bulletin of mode, its file held by gate where there is one,
+  // and writes its preamble; its failures go to status.
   Checked begin_bulletin(BulletinMode mode, IoStatus& status,
-                         std::unique_ptr<BulletinFile>& bulletin) {
+                         std::unique_ptr<BulletinFile>& bulletin, RoomGate* gate = nullptr) {
     const bool ascii = mode == BulletinMode::Ascii;
     Opened<OutputFile> created = files_.create(ascii ? kAsciiBulletinName : kAnsiBulletinName);
     if (created.error) status.fail(created.error);
     if (auto failure =
             guard(status, ascii ? "creating the ASCII bulletin" : "creating the ANSI bulletin"))
       return failure;
+    if (gate != nullptr) created.file = gate->hold(std::move(created.file));
     bulletin = std::make_unique<BulletinFile>(std::move(created.file), status, kBulletinBuffer);
     return write_bulletin_preamble(mode, *bulletin, status);
   }

@@ -381,6 +381,40 @@ TEST(GeneratorRun, BothBulletinsAtOnceShowWhatARunInTurnShows) {
   }
 }
 
+// On a disk with little room, both bulletins at once leave what a run in
+// turn leaves: topics without bodies give the largest bulletins for their
+// source, so that the ANSI one would take the ASCII one's room.
+TEST(GeneratorRun, BothBulletinsAtOnceOnAFullDiskLeaveWhatARunInTurnLeaves) {
+  if (!second_processor_available()) GTEST_SKIP() << "one processor: no ranges";
+  std::string news;
+  while (news.size() < 5 * RangeWriters::kLeastSource / 2) news += "1\r\n/***/\r\n";
+  MemoryFileSystem good;
+  good.add_file("news.txt", news);
+  ASSERT_EQ(run(good).code, 0);
+  const std::size_t ascii = good.contents("News.Asc")->size();
+  const std::size_t ansi = good.contents("News.Ans")->size();
+  for (std::size_t room : {ascii + ansi, ascii + ansi - 1, ascii + ansi / 2, ascii + 1}) {
+    Outcome outcomes[2];
+    std::optional<std::string> bulletins[2][2];
+    for (bool shared : {true, false}) {
+      MemoryFileSystem files;
+      files.add_file("news.txt", news);
+      files.share_files(shared);
+      files.set_room(room);
+      outcomes[shared] = run(files);
+      bulletins[shared][0] = files.contents("News.Asc");
+      bulletins[shared][1] = files.contents("News.Ans");
+      EXPECT_EQ(files.unfinished_count(), 0u);
+    }
+    EXPECT_EQ(outcomes[true].code, outcomes[false].code) << room;
+    EXPECT_EQ(outcomes[true].screen, outcomes[false].screen) << room;
+    EXPECT_TRUE(bulletins[true][0] == bulletins[false][0]) << room;
+    EXPECT_TRUE(bulletins[true][1] == bulletins[false][1]) << room;
+    EXPECT_TRUE(bulletins[true][0] == good.contents("News.Asc")) << room;
+    EXPECT_EQ(outcomes[true].code, room >= ascii + ansi ? 0 : kDiskFull) << room;
+  }
+}
+
 TEST(GeneratorRun, ASourceThatIsABulletinStopsTheRunBeforeAnythingIsWritten) {
   struct Case {
     const char* news;

@@ -11,8 +11,8 @@ namespace kx::news {
 
 PassAlongside::PassAlongside(Begin begin, BulletinMode mode, SourceFile& source,
                              const ColourSettings& colours, const MonthNames& months,
-                             std::uint32_t quiet_feeds)
-    : source_(borrowed(source.input()), status_), lines_(quiet_feeds), mode_(mode) {
+                             std::uint32_t quiet_feeds, std::uint64_t room)
+    : room_(room), source_(borrowed(source.input()), status_), lines_(quiet_feeds), mode_(mode) {
   // The thread takes no signals: the program's handlers run on the thread
   // that holds them back where it must.
   sigset_t all;
@@ -31,17 +31,19 @@ PassAlongside::~PassAlongside() {
   // display.
   status_.fail(ECANCELED);
   lines_.stop();
+  room_.open();
   thread_.join();
 }
 
 void PassAlongside::write(const Begin& begin, BulletinMode mode, const ColourSettings& colours,
                           const MonthNames& months) {
-  failure_ = begin(status_, bulletin_);
+  failure_ = begin(status_, bulletin_, room_);
   if (!failure_) write_topic_pass(mode, source_, *bulletin_, colours, lines_, months);
   lines_.end();
 }
 
 Checked PassAlongside::finish(ConsoleProgress& progress, std::unique_ptr<BulletinFile>& bulletin) {
+  room_.open();
   {
     LineCounter<ConsoleProgress> lines(progress, mode_);
     lines_.tell_until_end(lines);

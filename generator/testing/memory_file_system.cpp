@@ -56,6 +56,7 @@ class MemoryOutputFile final : public OutputFile {
   }
   int write(std::string_view bytes) override {
     if (int error = fs_.record("write", name_)) return error;
+    if (int error = fs_.take_room(bytes.size())) return error;
     if (!committed_) fs_.pending_bytes_of(name_).append(bytes);
     return 0;
   }
@@ -130,7 +131,28 @@ void MemoryFileSystem::commit_pending(const std::string& name) {
 
 void MemoryFileSystem::drop_pending(const std::string& name) {
   const std::lock_guard lock(maps_);
-  pending_.erase(name);
+  auto it = pending_.find(name);
+  if (it == pending_.end()) return;
+  if (room_) *room_ += it->second.size();
+  pending_.erase(it);
+}
+
+void MemoryFileSystem::set_room(std::uint64_t bytes) {
+  const std::lock_guard lock(maps_);
+  room_ = bytes;
+}
+
+std::uint64_t MemoryFileSystem::free_room(std::string_view) {
+  const std::lock_guard lock(maps_);
+  return room_.value_or(UINT64_MAX);
+}
+
+int MemoryFileSystem::take_room(std::size_t bytes) {
+  const std::lock_guard lock(maps_);
+  if (!room_) return 0;
+  if (bytes > *room_) return kDiskFull;
+  *room_ -= bytes;
+  return 0;
 }
 
 void MemoryFileSystem::fail_operation(std::size_t n, int error) { failing_index_ = {n, error}; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,10 @@ class MemoryFileSystem final : public FileSystem {
   // Whether files opened from now on may be read by offsets from several
   // threads, as files on disk may (read_at is recorded as "read at NAME").
   void share_files(bool shared) { shares_files_ = shared; }
+  // The files written from now on may take this many bytes in all, as on a
+  // disk with that much free room: a write past it fails as a full disk and
+  // stores nothing; a file removed unfinished gives its bytes back.
+  void set_room(std::uint64_t bytes);
   // Without a record of the operations (operations() stays empty), for the
   // fuzz targets' many runs; failures are still made as asked.
   void keep_operations(bool kept) { keeps_operations_ = kept; }
@@ -54,6 +59,7 @@ class MemoryFileSystem final : public FileSystem {
   Opened<InputFile> open_for_reading(std::string_view name) override;
   Opened<OutputFile> create(std::string_view name) override;
   bool same_file(std::string_view a, std::string_view b) override;
+  std::uint64_t free_room(std::string_view name) override;
 
   // Used by the open files, from any thread: each file's bytes by one
   // thread at a time, while others look up and commit theirs.
@@ -63,6 +69,8 @@ class MemoryFileSystem final : public FileSystem {
   std::string& pending_bytes_of(const std::string& name);
   void commit_pending(const std::string& name);
   void drop_pending(const std::string& name);
+  // Takes room for a write of bytes, or fails.
+  int take_room(std::size_t bytes);
   std::size_t read_chunk() const { return read_chunk_; }
 
  private:
@@ -84,6 +92,7 @@ class MemoryFileSystem final : public FileSystem {
   std::map<std::string, Failing> failing_entries_;
   std::size_t read_chunk_ = 1 << 20;
   bool shares_files_ = true;
+  std::optional<std::uint64_t> room_;
   std::mutex recording_;
   std::mutex maps_;
 };
