@@ -20,9 +20,11 @@
 # that a shared machine's drift hits both alike; ratios are the medians of
 # the pairs' ratios. The files live on tmpfs where the machine has one, so
 # that no disk sets the pace. RUNS, LARGE_RUNS and DOOR_RUNS set the number
-# of runs.
+# of runs; ROWS, the sources of the first table (4k 5 50 500 50u 4ku), and
+# a second argument "kx-news" stops after that table.
 set -euo pipefail
 build=${1:-build}
+only=${2:-}
 runs=${RUNS:-7}
 large_runs=${LARGE_RUNS:-5}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -113,7 +115,7 @@ PY
 # The same news as a Linux editor saves it.
 iconv -f CP437 -t UTF-8 news50.txt >news50u.txt
 iconv -f CP437 -t UTF-8 news4k.txt >news4ku.txt
-for size in 4k 5 50 500 50u 4ku; do
+for size in ${ROWS:-4k 5 50 500 50u 4ku}; do
   ln -sf "news$size.txt" news.txt
   n=$runs
   [ "$size" != 500 ] || n=$large_runs
@@ -151,6 +153,7 @@ for size in 4k 5 50 500 50u 4ku; do
   rm -f kept.asc kept.ans
 done
 group=1
+[ "$only" != kx-news ] || exit 0
 
 # The web files: the run that writes the page and the feed as well, against
 # the same run without them, on the 50 MB source.
@@ -174,7 +177,7 @@ for colour in ON OFF; do
   : >with.txt
   for ((i = 0; i < runs; i++)); do
     cp plain.cfg KX-News.CFG
-    generator >>without.txt
+    generator all >>without.txt
     cp web.cfg KX-News.CFG
     web >>with.txt
   done
