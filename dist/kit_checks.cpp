@@ -230,12 +230,52 @@ void check_synchronet(const Installed& in) {
 
 // --- ENiGMA½: the hjson include, parsed by Debian's hjson reader.
 
-void check_enigma(const Installed& in) {
-  const fs::path file = in.on_disk(in.kits) / "enigma/kx-news.hjson";
+nlohmann::json parsed_hjson(const fs::path& file) {
   const Finished json = run_to_end({"hjson-cli", "-c", file.string()});
-  ASSERT_EQ(json.status, 0) << json.errors;
-  const auto kit = nlohmann::json::parse(json.output, nullptr, false);
-  ASSERT_FALSE(kit.is_discarded()) << json.output;
+  EXPECT_EQ(json.status, 0) << json.errors;
+  return nlohmann::json::parse(json.output, nullptr, false);
+}
+
+// The README's step that copies the kit with the news folder filled in, run
+// as written, in a board's folder of its own and with the setting there.
+// ENiGMA½'s @watch acts only on the path as path.join writes it, so a
+// NEWS_DIR written as folders often are, with a final /, must still give a
+// normalised one.
+void check_enigma_copy_step(const Installed& in) {
+  std::string step;
+  bool in_step = false;
+  for (const std::string& line : lines_of(read_file(in.on_disk(in.kits) / "enigma/README"))) {
+    if (line.starts_with("2. "))
+      in_step = true;
+    else if (in_step && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+      break;
+    else if (in_step && line.starts_with("     "))
+      step += line + "\n";
+  }
+  ASSERT_NE(step.find("kx-news.hjson"), std::string::npos) << step;
+
+  ScratchFolder board;
+  const fs::path conf = board.path() / "news.conf";
+  kx::testing::write_file(conf, "NEWS_DIR=/srv/bbs/news/\n");
+  for (const auto& [from, to] :
+       {std::pair{in.conf, conf.string()}, std::pair{in.kits, in.on_disk(in.kits).string()}})
+    for (auto at = step.find(from); at != std::string::npos; at = step.find(from, at + to.size()))
+      step.replace(at, from.size(), to);
+  fs::create_directories(board.path() / "config/menus");
+  const Finished copied =
+      run_to_end({"sh", "-ec", "cd \"$1\"\n" + step, "sh", board.path().string()});
+  ASSERT_EQ(copied.status, 0) << step << copied.errors;
+
+  const auto kit = parsed_hjson(board.path() / "config/menus/kx-news.hjson");
+  ASSERT_FALSE(kit.is_discarded());
+  EXPECT_EQ(kit["menus"]["fullLoginSequenceKxNews"]["config"].value("cwd", ""), "/srv/bbs/news");
+  EXPECT_EQ(kit["eventScheduler"]["events"]["kxNewsRebuild"].value("schedule", ""),
+            "@watch:/srv/bbs/news/news.txt");
+}
+
+void check_enigma(const Installed& in) {
+  const auto kit = parsed_hjson(in.on_disk(in.kits) / "enigma/kx-news.hjson");
+  ASSERT_FALSE(kit.is_discarded());
 
   // The news folder's one placeholder, the value the setting comes with, is
   // what the README's step replaces with NEWS_DIR.
@@ -259,6 +299,8 @@ void check_enigma(const Installed& in) {
   const auto& event = kit["eventScheduler"]["events"]["kxNewsRebuild"];
   EXPECT_EQ(event.value("schedule", ""), "@watch:" + news + "/news.txt");
   EXPECT_EQ(event.value("action", ""), "@execute:" + in.bin + "/kx-news-rebuild");
+
+  check_enigma_copy_step(in);
 }
 
 // --- WWIV: wwiv.ini lines as WWIV's ini reader takes them (';' starts a
