@@ -107,9 +107,8 @@ TEST(InstalledTree, RunsAsTheBuiltProgramsDo) {
   ASSERT_EQ(snapshot.status, 0) << snapshot.errors;
   EXPECT_TRUE(read_file(installed / "last.png").starts_with("\x89PNG\r\n"));
   // Both find the catalogues of the tree they are in.
-  const Finished english =
-      run_in(installed, {(moved_bin / "pex-host").string(), "--language", "en", "--user",
-                         "Erika Mustermann", "kx-nd.so", "News"});
+  const Finished english = run_in(installed, {(moved_bin / "pex-host").string(), "--language", "en",
+                                              "--user", "Erika Mustermann", "kx-nd.so", "News"});
   ASSERT_EQ(english.status, 0) << english.errors;
   EXPECT_NE(english.output.find("Important news for"), std::string::npos) << english.output;
   EXPECT_NE(english.output.find("Continue with <Enter>"), std::string::npos);
@@ -139,7 +138,10 @@ TEST(InstalledElsewhere, KitsAndWrappersNameThePrefixInstalledIntoAndWork) {
   fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read |
                                       fs::perms::group_exec | fs::perms::others_read |
                                       fs::perms::others_exec);
-  const fs::path prefix = scratch.path() / "opt/kx";
+  // A name that holds no prefix a sysop configures (such as the README's
+  // PREFIX=/opt/kx), which the installed files must not name; short, for
+  // the command lengths of the kits.
+  const fs::path prefix = scratch.path() / "kxalt";
   const Finished install =
       run_to_end({"cmake", "--install", KX_BUILD_DIR, "--prefix", prefix.string()});
   ASSERT_EQ(install.status, 0) << install.output << install.errors;
