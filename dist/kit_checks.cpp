@@ -360,6 +360,22 @@ void check_systemd(const Installed& in) {
   fs::create_directories(rebuild.parent_path());
   fs::copy_file(in.on_disk(in.bin) / "kx-news-rebuild", rebuild);
 
+  // The README's drop-in that lets the service write the web files outside
+  // the news folder, verified with the units.
+  std::string drop_in;
+  bool in_drop_in = false;
+  for (const std::string& line : lines_of(read_file(kit / "README"))) {
+    if (line == "and add")
+      in_drop_in = true;
+    else if (in_drop_in && line.starts_with("     "))
+      drop_in += trim(line) + "\n";
+    else if (in_drop_in)
+      break;
+  }
+  EXPECT_TRUE(drop_in.starts_with("[Service]\nReadWritePaths=")) << drop_in;
+  fs::create_directories(root / "etc/systemd/system/kx-news@.service.d");
+  kx::testing::write_file(root / "etc/systemd/system/kx-news@.service.d/override.conf", drop_in);
+
   // --man=no: the units name pages of the installed tree, not of this machine.
   const Finished verify =
       run_to_end({"systemd-analyze", "verify", "--man=no", "--root=" + root.string(),
