@@ -73,6 +73,9 @@ std::string preview_usage_text() {
       "  -h, --help         this text\n"
       "      --version      the version\n"
       "\n"
+      "The messages follow the locale (LANG, LC_MESSAGES, LANGUAGE), English where\n"
+      "it names no language that kx-preview has texts for.\n"
+      "\n"
       "Exit status: 0 when the picture was written, 1 when the file could not be\n"
       "drawn or the picture not written, 2 for a wrong command line.\n");
 }
