@@ -89,17 +89,22 @@ std::string_view meant_colour(std::string_view value) {
 }  // namespace
 
 std::string_view nearest_word(std::string_view typed, std::span<const std::string_view> words) {
+  // Short words are near only a letter off; longer ones two.
+  constexpr std::size_t kFarthest = 2;
   std::string_view best;
   std::size_t best_distance = 0;
   for (std::string_view word : words) {
+    // The lengths alone put such a word farther off than any near one, so it
+    // is never the one returned: spared the whole distance.
+    if (std::max(typed.size(), word.size()) - std::min(typed.size(), word.size()) > kFarthest)
+      continue;
     const std::size_t d = distance(typed, word);
     if (best.empty() || d < best_distance) {
       best = word;
       best_distance = d;
     }
   }
-  // Short words are near only a letter off; longer ones two.
-  const std::size_t near = std::max(typed.size(), best.size()) >= 5 ? 2 : 1;
+  const std::size_t near = std::max(typed.size(), best.size()) >= 5 ? kFarthest : 1;
   return best_distance > 0 && best_distance <= near ? best : std::string_view{};
 }
 

@@ -90,7 +90,9 @@ TEST(ConfigurationCheck, NearestWordIsALetterOrTwoOff) {
   EXPECT_EQ(nearest_word("RTO", words), "ROT");     // swapped
   EXPECT_EQ(nearest_word("HROTT", words), "HROT");  // one too many
   EXPECT_EQ(nearest_word("MGENTA", words), "MAGENTA");
-  EXPECT_EQ(nearest_word("MAGNETE", words), "MAGENTA");  // two off in a long word
+  EXPECT_EQ(nearest_word("MAGNETE", words), "MAGENTA");    // two off in a long word
+  EXPECT_EQ(nearest_word("MAGENTAXX", words), "MAGENTA");  // two too many
+  EXPECT_EQ(nearest_word("MAGENTAXXX", words), "");
   EXPECT_EQ(nearest_word("RAT", words), "ROT");
   EXPECT_EQ(nearest_word("BRAT", words), "");  // two off in a short word
   EXPECT_EQ(nearest_word("ROT", words), "");   // the word itself is not "near"
