@@ -33,7 +33,13 @@
 namespace kx::news {
 namespace {
 
+// As the bulletins' buffer (generator_run.cpp): the fuzz targets' small
+// inputs are spared a block that AddressSanitizer maps and clears each run.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr std::size_t kFileBuffer = 16 * 1024;
+#else
 constexpr std::size_t kFileBuffer = 256 * 1024;
+#endif
 constexpr char kEscape = '\x1B';
 
 // The outputs of a range.
