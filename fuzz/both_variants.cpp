@@ -28,9 +28,10 @@ news::ColourSettings colours_of(std::string_view text, std::size_t read_chunk) {
 }  // namespace
 
 std::vector<std::string> generator_run(std::string_view configuration, std::string_view news_text,
-                                       std::size_t read_chunk) {
+                                       std::size_t read_chunk, bool shared) {
   MemoryFileSystem files;
   files.keep_operations(false);
+  files.share_files(shared);
   files.add_file(std::string(news::kConfigurationFileName), std::string(configuration));
   files.add_file(std::string(news::kNewsSourceName), std::string(news_text));
   files.set_read_chunk(read_chunk);
@@ -58,12 +59,13 @@ std::string colourised(std::string_view configuration, std::string_view body_lin
 }
 
 std::vector<std::string> checked_run(std::string_view configuration, std::string_view news_text,
-                                     std::size_t read_chunk) {
+                                     std::size_t read_chunk, bool shared) {
   std::vector<std::string> out;
   for (bool check : {false, true}) {
     MemoryFileSystem files;
     // Only the check's operations are looked at.
     files.keep_operations(check);
+    files.share_files(shared);
     files.add_file(std::string(news::kConfigurationFileName), std::string(configuration));
     files.add_file(std::string(news::kNewsSourceName), std::string(news_text));
     files.set_read_chunk(read_chunk);

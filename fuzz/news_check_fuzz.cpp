@@ -6,7 +6,8 @@
 // and input, which the fuzzer varies with the length); the run's bulletins
 // and console are those of a run without a check; the check writes nothing;
 // every finding is one line that names its file and holds nothing but
-// printable ASCII.
+// printable ASCII. One input in sixteen has the files read as on disk, where
+// the web texts are made on a thread of their own (see topic_passes).
 #include <cstdlib>
 #include <iterator>
 
@@ -25,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view configuration;
   if (news.find('\0') != std::string_view::npos) configuration = kx::fuzz::take_until_nul(news);
   constexpr std::size_t kSizes = std::size(kReadSizes);
-  const auto expected = kx::fuzz::checked_run(configuration, news, kReadSizes[size % kSizes]);
+  const bool shared = size % 16 == 0;
+  const auto expected =
+      kx::fuzz::checked_run(configuration, news, kReadSizes[size % kSizes], shared);
   // Exit codes, then the run's console and bulletins, its findings and the
   // check's.
   const std::string& run_code = expected[0];
@@ -36,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string refused = std::to_string(kx::news::kExitSourceIsBulletin);
   if (run_code != check_code || (run_code != "0" && run_code != refused)) std::abort();
   if (run_findings != check_findings || !expected[7].empty()) std::abort();
-  const auto plain = kx::fuzz::generator_run(configuration, news, 1 << 20);
+  const auto plain = kx::fuzz::generator_run(configuration, news, 1 << 20, false);
   for (std::size_t i = 1; i <= 3; ++i) {
     if (plain[i] != expected[i]) std::abort();
   }
@@ -52,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.remove_prefix(end + 1);
   }
   const std::size_t portable_read = kReadSizes[size / kSizes % kSizes];
-  if (kx_portable::fuzz::checked_run(configuration, news, portable_read) != expected) std::abort();
+  if (kx_portable::fuzz::checked_run(configuration, news, portable_read, shared) != expected)
+    std::abort();
   return 0;
 }

@@ -5,7 +5,10 @@
 // bulletins are complete, or none is written where the configuration names
 // a bulletin as a web file. One size for each scan and input, not every size
 // for every input: as the fuzzer varies an input's length it varies the
-// sizes, and each input costs two runs instead of seven.
+// sizes, and each input costs two runs instead of seven. Likewise one input
+// in sixteen has the files read as on disk, where the web texts are made on
+// a thread of their own; the others make them on the run's thread, at a
+// fraction of the cost.
 #include <cstdlib>
 #include <iterator>
 
@@ -27,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view configuration;
   if (news.find('\0') != std::string_view::npos) configuration = kx::fuzz::take_until_nul(news);
   constexpr std::size_t kSizes = std::size(kReadSizes);
-  const auto vector = kx::fuzz::generator_run(configuration, news, kReadSizes[size % kSizes]);
+  const bool shared = size % 16 == 0;
+  const auto vector =
+      kx::fuzz::generator_run(configuration, news, kReadSizes[size % kSizes], shared);
   if (vector[0] == std::to_string(kx::news::kExitSourceIsBulletin)) {
     // The configuration names a bulletin as a web file: nothing is written.
     if (vector[2] != "(none)" || vector[3] != "(none)") std::abort();
@@ -38,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const std::size_t portable_read = kReadSizes[size / kSizes % kSizes];
-  if (kx_portable::fuzz::generator_run(configuration, news, portable_read) != vector) std::abort();
+  if (kx_portable::fuzz::generator_run(configuration, news, portable_read, shared) != vector)
+    std::abort();
   return 0;
 }

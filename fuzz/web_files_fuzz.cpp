@@ -53,9 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::MemoryFileSystem files;
   files.keep_operations(false);
   // A file read by offsets has the page written on a thread of its own,
-  // which costs more than the rest of a run under the sanitizers: one input
-  // in four, by its length, takes that way in its first run.
-  files.share_files(size % 4 == 0);
+  // which costs several times the rest of a run under the sanitizers (and
+  // more on a loaded machine, where the thread waits for a processor): one
+  // input in sixteen, by its length, takes that way in its first run.
+  files.share_files(size % 16 == 0);
   // The sysop's lines come first, the web files' names last, so that they
   // name these files whatever the lines before said; an end-of-text byte
   // would hide them.
