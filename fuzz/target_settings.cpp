@@ -17,10 +17,15 @@ extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
 // libFuzzer reads its flags after this: the target's own come first, so that
-// those given on the command line win.
+// those given on the command line win. A feature counts as rare to libFuzzer's
+// scheduling until it was seen this many times (255 by default); until then
+// every input looks each of its features up among all rare ones, which in
+// the first seconds of a target whose input runs through thousands of
+// features (a whole generator run) took more time than the input itself.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static std::vector<std::string> defaults = {"-max_len=" + std::to_string(KX_FUZZ_MAX_LEN),
-                                              "-rss_limit_mb=300"};
+                                              "-rss_limit_mb=300",
+                                              "-entropic_feature_frequency_threshold=16"};
   static std::vector<char*> words;
   words.push_back((*argv)[0]);
   for (std::string& flag : defaults) words.push_back(flag.data());
