@@ -18,26 +18,38 @@ struct SpanTags {
     std::array<char, kRoom> bytes{};
     std::size_t size = 0;
     std::string_view view() const { return {bytes.data(), size}; }
+    constexpr void append(std::string_view text) {
+      for (char c : text) bytes[size++] = c;
+    }
+    constexpr void append_number(int n) {
+      if (n >= 10) bytes[size++] = static_cast<char>('0' + n / 10);
+      bytes[size++] = static_cast<char>('0' + n % 10);
+    }
   };
-  std::array<Tag, 1 + 16 * 8> open;
-  SpanTags() {
-    for (int background = 0; background < 8; ++background) {
-      for (int foreground = 0; foreground < 16; ++foreground) {
-        // Unquoted where the value is one word: the page has many of them.
-        std::string tag = "<span class=";
-        if (background != 0)
-          tag += "\"f" + std::to_string(foreground) + " b" + std::to_string(background) + "\"";
-        else
-          tag += "f" + std::to_string(foreground);
-        tag += ">";
-        Tag& room = open[1 + foreground + 16 * background];
-        std::memcpy(room.bytes.data(), tag.data(), tag.size());
-        room.size = tag.size();
+  std::array<Tag, 1 + 16 * 8> open{};
+};
+// Made as the program is compiled: every run of the generator would build
+// them at its start, whether it writes a page or not.
+constexpr SpanTags kSpanTags = [] {
+  SpanTags tags;
+  for (int background = 0; background < 8; ++background) {
+    for (int foreground = 0; foreground < 16; ++foreground) {
+      // Unquoted where the value is one word: the page has many of them.
+      SpanTags::Tag& tag = tags.open[1 + foreground + 16 * background];
+      tag.append("<span class=");
+      if (background != 0) tag.append("\"");
+      tag.append("f");
+      tag.append_number(foreground);
+      if (background != 0) {
+        tag.append(" b");
+        tag.append_number(background);
+        tag.append("\"");
       }
+      tag.append(">");
     }
   }
-};
-const SpanTags kSpanTags;
+  return tags;
+}();
 // What a span switch may write: a closing tag and an opening one.
 constexpr std::size_t kSwitchRoom = 8 + SpanTags::kRoom;
 static_assert(HtmlScreen::kCloseTag.size() <= 8);
