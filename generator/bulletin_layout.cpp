@@ -25,19 +25,15 @@ Checked write_pieces(const std::vector<LayoutPiece>& pieces, std::string_view pa
                      BulletinMode mode, BulletinFile& bulletin, const IoStatus& status) {
   std::string location =
       "writing the " + std::string(part) + " of " + std::string(bulletin_name(mode));
-  // A guarded write fails when its bytes cannot be stored: with a buffered
-  // file that means storing them now.
-  auto guarded_write = [&](std::string_view text) {
-    bulletin.write(text);
-    bulletin.flush();
-    return guard(status, location);
-  };
   for (const LayoutPiece& piece : pieces) {
-    if (auto failure = guarded_write(piece.text)) return failure;
-    if (!piece.line_end) continue;
-    if (auto failure = guarded_write(kLineEnd)) return failure;
+    bulletin.write(piece.text);
+    if (piece.line_end) bulletin.write(kLineEnd);
   }
-  return std::nullopt;
+  // A guarded write fails when its bytes cannot be stored: with a buffered
+  // file that means storing them now. The part's pieces share their place,
+  // so that one write of them all tells the same as one write each.
+  bulletin.flush();
+  return guard(status, location);
 }
 
 }  // namespace
