@@ -270,8 +270,9 @@ Descriptor create_unnamed(const std::string& folder, mode_t mode) {
   const int fd = ::open(openable(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) return Descriptor();
   Descriptor file(fd);
-  const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-  if (::access(unnamed.c_str(), F_OK) != 0) return Descriptor();
+  // Linking it in later takes its name under /proc: asked once a run.
+  static const bool linkable = ::access(("/proc/self/fd/" + std::to_string(fd)).c_str(), F_OK) == 0;
+  if (!linkable) return Descriptor();
   if (::flock(fd, LOCK_EX) != 0) return Descriptor();
   return file;
 }

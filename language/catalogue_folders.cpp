@@ -38,10 +38,13 @@ std::vector<std::string> folders_from(const std::string& own_folder,
 }  // namespace
 
 std::vector<std::string> program_catalogue_folders() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  const std::string own =
-      length > 0 ? folder_of(std::string(path, static_cast<std::size_t>(length))) : std::string();
+  // The program's place stays where it is: asked once a run.
+  static const std::string own = [] {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? folder_of(std::string(path, static_cast<std::size_t>(length)))
+                      : std::string();
+  }();
   return folders_from(own, {KX_LOCALE_FROM_PROGRAM});
 }
 
