@@ -71,6 +71,22 @@ std::optional<std::string> wrong_kind_of_file(const std::string& database) {
   return std::nullopt;
 }
 
+// A database made by root, the sysop at a command, belongs to the owner of
+// its folder, as the doors that run as the BBS's user must write it. Its
+// companions too, while they are there.
+void give_to_folder_owner(const std::string& database) {
+  if (geteuid() != 0) return;
+  const std::size_t slash = database.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : database.substr(0, slash + 1);
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0 || info.st_uid == 0) return;
+  for (const char* companion : kCompanions) {
+    // Nothing is lost where this fails (a companion not there, say): a door
+    // that cannot write the database says so.
+    if (lchown((database + companion).c_str(), info.st_uid, info.st_gid) != 0) continue;
+  }
+}
+
 // The first name of path + ".imported", ".imported.2", ... that is free.
 std::string imported_name(const std::string& path) {
   std::string name = path + std::string(kImportedSuffix);
@@ -398,8 +414,11 @@ Result<std::optional<CallerState>> CallerState::open_existing(const StateFiles& 
   if (!exists(files.database) && !exists(files.old_logins) && !exists(files.old_topics)) {
     return std::optional<CallerState>();
   }
+  const bool made = !exists(files.database);
   auto state = open(files, patience, notes);
   if (!state) return Failure{state.error()};
+  // Made to take in the files of earlier versions.
+  if (made) give_to_folder_owner(files.database);
   return std::optional<CallerState>(std::move(state.value()));
 }
 

@@ -416,5 +416,33 @@ TEST(CallerState, TheSysopsCommandsCreateNothing) {
   EXPECT_EQ(callers_of(*taken.value()), "2024-03-01 12:00:00 Erika\n");
 }
 
+// Run by root in a folder of the BBS's user, a command that takes in an old
+// record makes a database that the doors can still write.
+TEST(CallerState, ADatabaseThatRootMakesAtACommandBelongsToTheFoldersOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  constexpr uid_t kNobody = 65534;
+  ScratchFolder folder;
+  folder.write("pex-host.logins", "2024-03-01 12:00:00 Erika\n");
+  ASSERT_EQ(chown(folder.path().c_str(), kNobody, kNobody), 0);
+  std::vector<std::string> notes;
+  {
+    auto taken = CallerState::open_existing(files_in(folder), {}, notes);
+    ASSERT_TRUE(taken && taken.value()) << (taken ? "" : taken.error());
+    EXPECT_EQ(callers_of(*taken.value()), "2024-03-01 12:00:00 Erika\n");
+  }
+  const std::string database = (folder.path() / "pex-host.db").string();
+  struct stat info {};
+  ASSERT_EQ(stat(database.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_gid, kNobody);
+  // A database there already keeps its owner.
+  ASSERT_EQ(chown(database.c_str(), 0, 0), 0);
+  folder.write("pex-host.logins", "2024-03-02 12:00:00 Max\n");
+  auto again = CallerState::open_existing(files_in(folder), {}, notes);
+  ASSERT_TRUE(again && again.value());
+  ASSERT_EQ(stat(database.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+}
+
 }  // namespace
 }  // namespace kx::state
