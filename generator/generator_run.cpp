@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ constexpr std::size_t kBulletinBuffer = 256 * 1024;
 // spare: a topic of a one-byte date line and a separator, eight bytes, gives
 // a header box of some 210; a body line's byte, at most 3.
 constexpr std::uint64_t kMostAsciiBytesPerSourceByte = 32;
+// The most its footer takes, with room to spare: some 300 bytes.
+constexpr std::uint64_t kMostAsciiFooterBytes = 4096;
 
 // Where a run that writes goes, or one that only checks.
 enum class Goal { Write, Check };
@@ -101,29 +104,32 @@ class Run {
     }
     ConsoleProgress progress(console_);
 
-    std::unique_ptr<BulletinFile> ascii;
-    if (auto failure = begin_bulletin(BulletinMode::Ascii, status_, ascii)) return failure;
     // Where the source is written in ranges, the ANSI bulletin is written
-    // meanwhile, if the disk has room for the most the ASCII one can take;
-    // until that one is in place, the ANSI one takes only the rest, so that
-    // a full disk leaves a complete ASCII bulletin as in turn. A run that
-    // ends before stops it.
+    // meanwhile; until the ASCII one is in place, the ANSI one takes only
+    // the room that the ASCII one may not need any more, so that a full
+    // disk leaves a complete ASCII bulletin as in turn. A run that ends
+    // before stops it.
+    const bool at_once = written_in_ranges(source.input());
+    std::optional<RoomGate> room;
+    if (at_once)
+      room.emplace(files_.free_room(kAnsiBulletinName), source.input().stored()->shared_size(),
+                   kMostAsciiBytesPerSourceByte, kMostAsciiFooterBytes);
+    std::unique_ptr<BulletinFile> ascii;
+    if (auto failure = begin_bulletin(BulletinMode::Ascii, status_, ascii, room ? &*room : nullptr,
+                                      RoomUse::Counted))
+      return failure;
     std::optional<PassAlongside> alongside;
-    if (written_in_ranges(source.input())) {
-      const std::uint64_t room = files_.free_room(kAnsiBulletinName);
-      const std::uint64_t source_bytes = source.input().stored()->shared_size();
-      if (room / kMostAsciiBytesPerSourceByte >= source_bytes) {
-        alongside.emplace(
-            [this](IoStatus& status, std::unique_ptr<BulletinFile>& bulletin, RoomGate& gate) {
-              return begin_bulletin(BulletinMode::Ansi, status, bulletin, &gate);
-            },
-            BulletinMode::Ansi, source, configuration_.colours, configuration_.texts.months,
-            progress.quiet_feeds(BulletinMode::Ansi),
-            room - source_bytes * kMostAsciiBytesPerSourceByte);
-      }
+    if (at_once) {
+      alongside.emplace(
+          [this](IoStatus& status, std::unique_ptr<BulletinFile>& bulletin, RoomGate& gate) {
+            return begin_bulletin(BulletinMode::Ansi, status, bulletin, &gate, RoomUse::Held);
+          },
+          BulletinMode::Ansi, source, configuration_.colours, configuration_.texts.months,
+          progress.quiet_feeds(BulletinMode::Ansi), *room);
     }
     SourceCheck* const check = check_ ? &*check_ : nullptr;
-    if (auto failure = end_bulletin(BulletinMode::Ascii, source, progress, status_, *ascii, check))
+    if (auto failure = end_bulletin(BulletinMode::Ascii, source, progress, status_, *ascii, check,
+                                    room ? &*room : nullptr))
       return failure;
     // The first pass has read the whole source.
     if (check_) check_->finish();
@@ -249,28 +255,39 @@ class Run {
     return say("Errorlevel " + std::to_string(kExitSourceIsBulletin));
   }
 
-  // Creates the bulletin of mode, its file held by gate where there is one,
-  // and writes its preamble; its failures go to status.
+  // How a bulletin's file takes part in a gate of the room.
+  enum class RoomUse { Counted, Held };
+
+  // Creates the bulletin of mode, its file counted or held by gate where
+  // there is one, and writes its preamble; its failures go to status.
   Checked begin_bulletin(BulletinMode mode, IoStatus& status,
-                         std::unique_ptr<BulletinFile>& bulletin, RoomGate* gate = nullptr) {
+                         std::unique_ptr<BulletinFile>& bulletin, RoomGate* gate = nullptr,
+                         RoomUse use = RoomUse::Held) {
     const bool ascii = mode == BulletinMode::Ascii;
     Opened<OutputFile> created = files_.create(ascii ? kAsciiBulletinName : kAnsiBulletinName);
     if (created.error) status.fail(created.error);
     if (auto failure =
             guard(status, ascii ? "creating the ASCII bulletin" : "creating the ANSI bulletin"))
       return failure;
-    if (gate != nullptr) created.file = gate->hold(std::move(created.file));
+    if (gate != nullptr)
+      created.file = use == RoomUse::Held ? gate->hold(std::move(created.file))
+                                          : gate->count(std::move(created.file));
     bulletin = std::make_unique<BulletinFile>(std::move(created.file), status, kBulletinBuffer);
     return write_bulletin_preamble(mode, *bulletin, status);
   }
 
   // Writes the topics of the begun bulletin of mode, then its end, and puts
   // it in place of the old one; it stays open. check: the check that this
-  // pass's reading feeds.
+  // pass's reading feeds; room: the gate told how far the bulletin holds the
+  // source.
   Checked end_bulletin(BulletinMode mode, SourceFile& source, ConsoleProgress& progress,
-                       IoStatus& status, BulletinFile& bulletin, SourceCheck* check = nullptr) {
+                       IoStatus& status, BulletinFile& bulletin, SourceCheck* check = nullptr,
+                       RoomGate* room = nullptr) {
+    std::function<void(std::uint64_t)> held_up_to;
+    if (room != nullptr)
+      held_up_to = [room](std::uint64_t offset) { room->first_holds_up_to(offset); };
     write_topic_pass(mode, source, bulletin, configuration_.colours, progress,
-                     configuration_.texts.months, check);
+                     configuration_.texts.months, check, held_up_to);
     return end_bulletin(mode, status, bulletin);
   }
   // The same for a bulletin whose topics are written.

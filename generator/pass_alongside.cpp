@@ -11,7 +11,7 @@ namespace kx::news {
 
 PassAlongside::PassAlongside(Begin begin, BulletinMode mode, SourceFile& source,
                              const ColourSettings& colours, const MonthNames& months,
-                             std::uint32_t quiet_feeds, std::uint64_t room)
+                             std::uint32_t quiet_feeds, RoomGate& room)
     : room_(room), source_(borrowed(source.input()), status_), lines_(quiet_feeds), mode_(mode) {
   // The thread takes no signals: the program's handlers run on the thread
   // that holds them back where it must.

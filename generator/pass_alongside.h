@@ -5,7 +5,7 @@
 // told where the run in turn would tell it, once the first bulletin is in
 // place; its body lines wait for the console until the first pass has
 // shown its own. Until the first bulletin is in place, the pass's own
-// takes no more than the room that the first one leaves for it.
+// takes only the room that the first one leaves it.
 #pragma once
 
 #include <cstdint>
@@ -33,11 +33,11 @@ class PassAlongside {
                                       RoomGate& room)>;
 
   // Starts the pass of mode over source (which it must be able to write in
-  // ranges), its bulletin begun by begin, taking at most room bytes until
+  // ranges), its bulletin begun by begin, its file held by room until
   // finish(). quiet_feeds: those of the console's progress for mode. source,
-  // colours and months must outlive the object.
+  // colours, months and room must outlive the object.
   PassAlongside(Begin begin, BulletinMode mode, SourceFile& source, const ColourSettings& colours,
-                const MonthNames& months, std::uint32_t quiet_feeds, std::uint64_t room);
+                const MonthNames& months, std::uint32_t quiet_feeds, RoomGate& room);
   // Stops it where it still runs.
   ~PassAlongside();
   PassAlongside(const PassAlongside&) = delete;
@@ -54,7 +54,7 @@ class PassAlongside {
              const MonthNames& months);
 
   IoStatus status_;
-  RoomGate room_;
+  RoomGate& room_;
   SourceFile source_;
   DeferredLines lines_;
   std::unique_ptr<BulletinFile> bulletin_;

@@ -33,11 +33,11 @@ Outcome kx_news(const std::filesystem::path& folder, bool one_processor) {
   options.output_file = "console.txt";
   const kx::testing::Finished run = kx::testing::run_to_end(command, "", options);
   Outcome seen{run.status,
-           kx::testing::read_file("console.txt"),
-           run.errors,
-           kx::testing::read_file("News.Asc"),
-           kx::testing::read_file("News.Ans"),
-           kx::testing::file_names_in(folder)};
+               kx::testing::read_file("console.txt"),
+               run.errors,
+               kx::testing::read_file("News.Asc"),
+               kx::testing::read_file("News.Ans"),
+               kx::testing::file_names_in(folder)};
   std::filesystem::remove(folder / "console.txt");
   std::filesystem::remove(folder / "News.Asc");
   std::filesystem::remove(folder / "News.Ans");

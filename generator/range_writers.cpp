@@ -92,6 +92,7 @@ bool RangeWriters::add(const Range& range) {
     if (ended_) return false;
     Written& written = slots_.front().written;
     written = {};
+    written.end = range.end;
     write_range_(range, bulletin_, written);
     take_written_(written);
     ended_ = written.text_ended;
@@ -107,6 +108,7 @@ bool RangeWriters::add(const Range& range) {
   Slot& slot = slots_[added_ % slots_.size()];
   slot.range = range;
   slot.written.slot = added_ % slots_.size();
+  slot.written.end = range.end;
   slot.written.lines.clear();
   slot.written.text_ended = false;
   slot.done = false;

@@ -52,6 +52,9 @@ class RangeWriters {
     // The byte 0x1A ended the text inside the range: the ranges behind it
     // write nothing and tell nothing.
     bool text_ended = false;
+    // Where the range ends (UINT64_MAX: the file's end): once it is told,
+    // the bulletin holds the text up to there.
+    std::uint64_t end = 0;
   };
   // Writes the bulletin text of a range to out, and what it held to written
   // (cleared). Called on the workers, at most one range on each at a time;

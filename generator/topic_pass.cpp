@@ -104,7 +104,8 @@ void write_topics_of_kind(BulletinMode mode, SourceFile& source, TextSink& bulle
 template <class Blocks, class Display>
 void write_topics_in_ranges(BulletinMode mode, SourceFile& source, InputFile& stored,
                             TextSink& bulletin, const ColourSettings& colours,
-                            const MonthNames& months, Display& progress, SourceCheck* check) {
+                            const MonthNames& months, Display& progress, SourceCheck* check,
+                            const std::function<void(std::uint64_t)>& held_up_to) {
   LineCounter<Display> lines{progress, mode};
   // What each range's check found, in the range's slot.
   std::vector<SourceCheck::PartFound> found(check != nullptr ? RangeWriters::kSlots : 0);
@@ -132,6 +133,7 @@ void write_topics_in_ranges(BulletinMode mode, SourceFile& source, InputFile& st
         else
           written.lines.tell(lines);
         if (check != nullptr) check->take(found[written.slot]);
+        if (held_up_to) held_up_to(written.end);
       });
   // A range's text is built whole in a buffer: "News.Ans" coloured by
   // class is three times its source, and its ranges half as large.
@@ -150,13 +152,14 @@ void write_topics_in_ranges(BulletinMode mode, SourceFile& source, InputFile& st
 template <class Display>
 void write_topics_on_path(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                           const ColourSettings& colours, const MonthNames& months,
-                          Display& progress, SourceCheck* check) {
+                          Display& progress, SourceCheck* check,
+                          const std::function<void(std::uint64_t)>& held_up_to = {}) {
   const bool in_ranges = written_in_ranges(source.input());
   on_vector_path([&](auto blocks) {
     using Blocks = decltype(blocks);
     if (in_ranges)
       write_topics_in_ranges<Blocks>(mode, source, *source.input().stored(), bulletin, colours,
-                                     months, progress, check);
+                                     months, progress, check, held_up_to);
     else
       write_topics_of_kind<Blocks>(mode, source, bulletin, colours, months, progress);
   });
@@ -180,8 +183,9 @@ void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
 
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                       const ColourSettings& colours, ConsoleProgress& progress,
-                      const MonthNames& months, SourceCheck* check) {
-  write_topics_on_path(mode, source, bulletin, colours, months, progress, check);
+                      const MonthNames& months, SourceCheck* check,
+                      const std::function<void(std::uint64_t)>& held_up_to) {
+  write_topics_on_path(mode, source, bulletin, colours, months, progress, check, held_up_to);
 }
 
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "generator/body_line.h"
@@ -29,7 +30,9 @@ bool written_in_ranges(InputFile& text);
 // One pass over the whole source, which must stand at its first line; the
 // dates name the months as months does. Where the pass writes in ranges, a
 // check (of a run's first pass) checks each range as it is read and takes
-// in what each found; it is not finished.
+// in what each found; it is not finished. Where it writes in ranges,
+// held_up_to hears, in order, up to which offset of the file as stored the
+// bulletin holds the text (UINT64_MAX: the whole).
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                       const ColourSettings& colours, Progress& progress,
                       const MonthNames& months = german_month_names(),
@@ -38,8 +41,8 @@ void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
 // pass.
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
                       const ColourSettings& colours, ConsoleProgress& progress,
-                      const MonthNames& months = german_month_names(),
-                      SourceCheck* check = nullptr);
+                      const MonthNames& months = german_month_names(), SourceCheck* check = nullptr,
+                      const std::function<void(std::uint64_t)>& held_up_to = {});
 // The same while the display still shows another pass: the body lines are
 // kept for it.
 void write_topic_pass(BulletinMode mode, SourceFile& source, TextSink& bulletin,
