@@ -40,9 +40,10 @@ installed with kx-news; see the README to add one.
   --version    the version, and nothing else is done
 
 Exit status: 0 when both bulletins were written, 31 when news.txt is missing,
-32 when news.txt or KX-News.CFG is a bulletin too (nothing written), 33 when
-only the console could not be written, otherwise the error number of the
-failed file operation (101: disk full).
+32 when news.txt or KX-News.CFG is a bulletin too or a web file is in the way
+(nothing written), 33 when only the console could not be written, 34 when only
+a web file could not be, otherwise the error number of the failed file
+operation (101: disk full).
 See kx-news(1) for the formats of news.txt and KX-News.CFG and their limits.
 )");
 }
