@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "common/iconv_handle.h"
 
@@ -41,14 +42,13 @@ WebText::Form text_form(std::string_view text) {
   return form;
 }
 
-}  // namespace
-
-Opened<WebText> WebText::open() {
+// Each byte's form; 0, or the error number where the system cannot convert
+// code page 437.
+int fill_forms(std::array<WebText::Form, 256>& forms) {
   IconvHandle converter = open_iconv("UTF-8", "CP437");
-  if (!converter) return {errno, nullptr};
-  auto text = std::make_unique<WebText>();
+  if (!converter) return errno;
   for (int byte = 0; byte < 256; ++byte) {
-    Form& form = text->forms_[byte];
+    WebText::Form& form = forms[byte];
     if (byte < 0x20) {
       form = utf8_of(kControlGlyphs[byte]);
     } else if (byte == 0x7F) {
@@ -64,14 +64,34 @@ Opened<WebText> WebText::open() {
       iconv(as_iconv(converter), nullptr, nullptr, nullptr, nullptr);
       if (iconv(as_iconv(converter), &in_cursor, &in_left, &out_cursor, &out_left) ==
           static_cast<std::size_t>(-1))
-        return {errno == 0 ? EILSEQ : errno, nullptr};
+        return errno == 0 ? EILSEQ : errno;
       form.size = static_cast<std::uint8_t>(out_cursor - form.bytes.data());
     }
   }
-  text->forms_['&'] = text_form("&amp;");
-  text->forms_['<'] = text_form("&lt;");
-  text->forms_['>'] = text_form("&gt;");
-  text->forms_['"'] = text_form("&quot;");
+  forms['&'] = text_form("&amp;");
+  forms['<'] = text_form("&lt;");
+  forms['>'] = text_form("&gt;");
+  forms['"'] = text_form("&quot;");
+  return 0;
+}
+
+}  // namespace
+
+Opened<WebText> WebText::open() {
+  // The forms are asked of iconv(3) once a process: a program that makes
+  // the web files of many runs (the tests, the fuzz targets) is spared a
+  // conversion's opening and 128 conversions each. A failure is not kept,
+  // so that the next run asks again.
+  static std::mutex filling;
+  static std::array<Form, 256> forms;
+  static bool filled = false;
+  const std::lock_guard lock(filling);
+  if (!filled) {
+    if (int error = fill_forms(forms)) return {error, nullptr};
+    filled = true;
+  }
+  auto text = std::make_unique<WebText>();
+  text->forms_ = forms;
   return {0, std::move(text)};
 }
 
