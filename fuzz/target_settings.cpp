@@ -10,9 +10,10 @@
 #endif
 
 // AddressSanitizer keeps 256 MB of freed memory from reuse by default, to
-// catch a use after free; the inputs here are a few kilobytes, and 16 MB
-// covers the blocks of many runs, also the bulletin buffers of 256 KiB.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+// catch a use after free; the inputs here are a few kilobytes, and 4 MB
+// covers the blocks of many runs (the fuzz build's file buffers are 16 KiB),
+// while fewer fresh pages for each run spare time as well as memory.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=4"; }
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
