@@ -6,18 +6,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dist/kit_checks.h"
+#include "testing/caller_line.h"
 #include "testing/child_process.h"
 #include "testing/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using kx::testing::ChildOptions;
 using kx::testing::Finished;
 using kx::testing::read_file;
@@ -36,6 +43,19 @@ Finished run_in(const fs::path& folder, const std::vector<std::string>& command,
                 const ChildOptions& options = {}) {
   kx::testing::ScopedCurrentFolder inside(folder);
   return run_to_end(command, "", options);
+}
+
+// Whether the process has handlers for the hang-up signals, or holds them:
+// from then on a hang-up is its own to deal with.
+bool catches_hang_ups(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long hang_ups = 1ul << (SIGHUP - 1) | 1ul << (SIGINT - 1) | 1ul << (SIGTERM - 1);
+  for (std::string row; std::getline(status, row);) {
+    if ((row.starts_with("SigBlk:") || row.starts_with("SigCgt:")) &&
+        (std::stoul(row.substr(7), nullptr, 16) & hang_ups) == hang_ups)
+      return true;
+  }
+  return false;
 }
 
 // A folder holding the shipped examples, for one kx-news run.
@@ -220,6 +240,45 @@ TEST(InstalledElsewhere, KitsAndWrappersNameThePrefixInstalledIntoAndWork) {
   EXPECT_NE(door.output.find("Wichtige Neuigkeiten f\x81r"), std::string::npos) << door.output;
   EXPECT_NE(read_file(news / "pex-host.log").find("door run: caller \"Erika Mustermann\""),
             std::string::npos);
+
+  // A hang-up while the wrapper still reads the setting (a long one here,
+  // so that it reads for longer than the moments tried) is the caller's, as
+  // it is once pex-host runs: logged, and the door ends at once. At random
+  // moments of 20 ms from the wrapper's first lines on, on a cooked terminal
+  // as boards start doors.
+  std::string notes;
+  for (int i = 0; i < 5000; ++i) notes += "# the sysop's notes\n";
+  write_file(conf, notes + "NEWS_DIR=" + news.string() + "\n");
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round < 4; ++round) {
+    for (const auto& [signal_number, logged] : {std::pair{SIGHUP, "caller hung up (SIGHUP)"},
+                                                std::pair{SIGTERM, "caller hung up (SIGTERM)"},
+                                                std::pair{SIGINT, "caller hung up (SIGINT)"}}) {
+      kx::testing::PseudoTerminal line;
+      ChildOptions on_line;
+      on_line.terminal = line.door_path();
+      kx::testing::ChildProcess door_run({bin + "/kx-door", node.string()}, on_line);
+      // The wrapper itself takes them over, before pex-host runs.
+      bool wrapper_guards = false;
+      while (!wrapper_guards && door_run.pid() > 0) {
+        std::error_code gone;
+        const fs::path program =
+            fs::read_symlink("/proc/" + std::to_string(door_run.pid()) + "/exe", gone);
+        if (gone || program.filename() == "pex-host") break;
+        wrapper_guards = catches_hang_ups(door_run.pid());
+      }
+      ASSERT_TRUE(wrapper_guards) << "kx-door leaves the hang-up signals to their default";
+      const auto moment =
+          std::chrono::microseconds(std::uniform_int_distribution<>(0, 20'000)(random));
+      std::this_thread::sleep_for(moment);
+      const std::string what =
+          std::to_string(signal_number) + " at " + std::to_string(moment.count()) + " us";
+      door_run.signal(signal_number);
+      EXPECT_EQ(door_run.wait_exit(10s), 0) << what << door_run.errors();
+      EXPECT_TRUE(read_file(news / "pex-host.log").ends_with(std::string(logged) + "\n"))
+          << what << read_file(news / "pex-host.log");
+    }
+  }
 
   // A setting the door cannot use is said, never run with.
   struct Broken {
