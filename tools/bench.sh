@@ -82,8 +82,9 @@ peak_of() { field 4 "$1" | sort -n | tail -1; }
 # back: with the generator's bulletins still in place, the yardstick's files
 # took memory that came slower, up to twice its time at 500 MB. cat copies a
 # pair of bulletins kept for it.
-# A few KB are run $group times in a row for each figure; their files are
-# replaced in place.
+# A few KB are run $group times in a row for each figure, and 5 MB ten
+# times, whose runs of some ten milliseconds the timer's milliseconds would
+# blur; their files are replaced in place.
 generator() {
   measure_each "$1" "$bin/kx-news"
   [ "$group" -gt 1 ] || rm -f News.Asc News.Ans
@@ -121,6 +122,7 @@ for size in ${ROWS:-4k 5 50 500 50u 4ku}; do
   [ "$size" != 500 ] || n=$large_runs
   group=1
   [ "${size%u}" != 4k ] || group=50
+  [ "$size" != 5 ] || group=10
   charset=CP437
   [ "$size" = "${size%u}" ] || charset=UTF-8
   [ "$size" != 50u ] || echo "the same sources in UTF-8:"
