@@ -163,27 +163,25 @@ void RangeWriters::start_workers() {
     for (int i = 0; i < worker_count_ + static_cast<int>(kSpareBuffers); ++i) {
       // Left uninitialised: only what is written is read.
       buffers_.push_back(std::make_unique_for_overwrite<char[]>(kRangeBuffer));
-      free_buffers_.push_back(buffers_.back().get());
+      if (i >= worker_count_) free_buffers_.push_back(buffers_.back().get());
     }
-    for (int i = 0; i < worker_count_; ++i) workers_.emplace_back(&RangeWriters::work, this);
+    // Each worker is given its own buffer as it is started: a worker that
+    // starts late would otherwise find that the others, ending ranges
+    // before their turn, had taken every free one.
+    for (int i = 0; i < worker_count_; ++i)
+      workers_.emplace_back(&RangeWriters::work, this, buffers_[i].get());
   } catch (const std::system_error&) {
     // As many as started do the work.
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-void RangeWriters::work() {
+void RangeWriters::work(char* buffer) {
   RangeSink sink(*this);
-  char* buffer = nullptr;
   for (;;) {
     std::size_t index;
     {
       std::unique_lock lock(mutex_);
-      if (buffer == nullptr) {
-        // One for each worker: there is always one at the start.
-        buffer = free_buffers_.back();
-        free_buffers_.pop_back();
-      }
       work_added_.wait(lock, [this] { return closed_ || taken_ < added_; });
       if (taken_ == added_) return;
       index = taken_++;

@@ -99,7 +99,8 @@ class RangeWriters {
   };
 
   void start_workers();
-  void work();
+  // A worker's loop, starting with its own buffer.
+  void work(char* buffer);
   // Hands the done ranges to take_written_, in order; with the lock held,
   // which it lets go meanwhile.
   void take_done(std::unique_lock<std::mutex>& lock);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -131,6 +132,47 @@ TEST(RangeWriters, NothingBehindTheRangeWhereTheTextEnds) {
     EXPECT_TRUE(bulletin.bytes == expected) << workers;
     EXPECT_EQ(told, 4u) << workers;
     EXPECT_LT(added, 100u) << workers;
+  }
+}
+
+// The first range takes long while many workers start one after another
+// and end small ranges before its turn, each leaving its text in a buffer:
+// a worker that starts last still has a buffer of its own. (Each worker
+// once took one from those left free as it started, and found none once the
+// first ones had taken them all: the late worker wrote through a pointer
+// read from before the list.)
+TEST(RangeWriters, AWorkerStartingLateStillHasItsBuffer) {
+  constexpr int kManyWorkers = 8;
+  constexpr std::uint64_t kRanges = 64;
+  std::string expected;
+  for (std::uint64_t start = 0; start < kRanges; ++start) expected += std::to_string(start) + ";";
+
+  for (int round = 0; round < 20; ++round) {
+    StringSink bulletin;
+    std::mutex mutex;
+    std::condition_variable others_done;
+    int done = 0;
+    {
+      RangeWriters writers(
+          bulletin,
+          [&](const RangeWriters::Range& range, TextSink& out, RangeWriters::Written&) {
+            if (range.start == 0) {
+              // Until every other worker has ended a range, or a while.
+              std::unique_lock lock(mutex);
+              others_done.wait_for(lock, std::chrono::milliseconds(200),
+                                   [&] { return done >= kManyWorkers - 1; });
+            }
+            out.write(std::to_string(range.start) + ";");
+            const std::lock_guard lock(mutex);
+            ++done;
+            others_done.notify_all();
+          },
+          [](const RangeWriters::Written&) {}, kManyWorkers);
+      for (std::uint64_t start = 0; start < kRanges; ++start)
+        ASSERT_TRUE(writers.add({start, start + 1}));
+      writers.finish();
+    }
+    ASSERT_TRUE(bulletin.bytes == expected) << "round " << round;
   }
 }
 
