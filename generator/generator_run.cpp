@@ -118,9 +118,11 @@ class Run {
     if (auto failure = begin_bulletin(BulletinMode::Ascii, status_, ascii, room ? &*room : nullptr,
                                       RoomUse::Counted))
       return failure;
-    std::optional<PassAlongside> alongside;
+    // Made only where used: an empty std::optional of it would still be
+    // zeroed whole, 64 KiB of stack for every run, the few-KB ones included.
+    std::unique_ptr<PassAlongside> alongside;
     if (at_once) {
-      alongside.emplace(
+      alongside = std::make_unique<PassAlongside>(
           [this](IoStatus& status, std::unique_ptr<BulletinFile>& bulletin, RoomGate& gate) {
             return begin_bulletin(BulletinMode::Ansi, status, bulletin, &gate, RoomUse::Held);
           },
