@@ -358,10 +358,25 @@ Opened<OutputFile> DiskFileSystem::create(std::string_view name) {
   return {0, std::move(file)};
 }
 
+namespace {
+
+// What name leads to, links followed, as resolve_dos_name finds it. The
+// look-up has already asked for a regular file's: a run compares the
+// sources with the bulletins pair by pair, and asked twice for each.
+bool leads_to(std::string_view name, struct stat& info) {
+  const auto found = find_dos_path(name, DosMatch::AnyEntry);
+  if (found && found->regular_file) {
+    info = found->info;
+    return true;
+  }
+  return ::stat(found ? found->path.c_str() : std::string(name).c_str(), &info) == 0;
+}
+
+}  // namespace
+
 bool DiskFileSystem::same_file(std::string_view a, std::string_view b) {
   struct stat first, second;
-  return ::stat(resolve_dos_name(a).c_str(), &first) == 0 &&
-         ::stat(resolve_dos_name(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+  return leads_to(a, first) && leads_to(b, second) && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
 }
 
