@@ -34,8 +34,9 @@ Descriptor open_without_blocking(const std::string& path, int flags, int& error)
     return Descriptor();
   }
   Descriptor owner(fd);
-  const int status = ::fcntl(fd, F_GETFL);
-  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+  // F_SETFL changes only the flags that open() took as given: those, less
+  // O_NONBLOCK, need not be asked for first.
+  if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
     error = errno;
     return Descriptor();
   }
