@@ -4,15 +4,15 @@
 
 namespace kx::news {
 
-class RoomGate::CountedFile final : public OutputFile {
- public:
-  CountedFile(RoomGate& gate, std::unique_ptr<OutputFile> file)
-      : gate_(gate), file_(std::move(file)) {}
+namespace {
 
-  int write(std::string_view bytes) override {
-    gate_.first_written_.fetch_add(bytes.size(), std::memory_order_relaxed);
-    return file_->write(bytes);
-  }
+// Hands every call on to the bulletin's own file; a gate's files differ only
+// in their writes at the end.
+class ForwardedFile : public OutputFile {
+ public:
+  explicit ForwardedFile(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
+
+  int write(std::string_view bytes) override { return file_->write(bytes); }
   // Over bytes written before: no new room.
   int write_at(std::string_view bytes, std::uint64_t offset) override {
     return file_->write_at(bytes, offset);
@@ -22,30 +22,38 @@ class RoomGate::CountedFile final : public OutputFile {
   int close() override { return file_->close(); }
 
  private:
-  RoomGate& gate_;
   std::unique_ptr<OutputFile> file_;
 };
 
-class RoomGate::HeldFile final : public OutputFile {
+}  // namespace
+
+class RoomGate::CountedFile final : public ForwardedFile {
+ public:
+  CountedFile(RoomGate& gate, std::unique_ptr<OutputFile> file)
+      : ForwardedFile(std::move(file)), gate_(gate) {}
+
+  int write(std::string_view bytes) override {
+    gate_.first_written_.fetch_add(bytes.size(), std::memory_order_relaxed);
+    return ForwardedFile::write(bytes);
+  }
+
+ private:
+  RoomGate& gate_;
+};
+
+class RoomGate::HeldFile final : public ForwardedFile {
  public:
   HeldFile(RoomGate& gate, std::unique_ptr<OutputFile> file)
-      : gate_(gate), file_(std::move(file)) {}
+      : ForwardedFile(std::move(file)), gate_(gate) {}
 
   int write(std::string_view bytes) override {
     written_ += bytes.size();
     gate_.wait_for_room(written_);
-    return file_->write(bytes);
+    return ForwardedFile::write(bytes);
   }
-  int write_at(std::string_view bytes, std::uint64_t offset) override {
-    return file_->write_at(bytes, offset);
-  }
-  int flush() override { return file_->flush(); }
-  int commit() override { return file_->commit(); }
-  int close() override { return file_->close(); }
 
  private:
   RoomGate& gate_;
-  std::unique_ptr<OutputFile> file_;
   std::uint64_t written_ = 0;
 };
 
